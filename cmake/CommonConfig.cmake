@@ -1,0 +1,47 @@
+# Compiler settings shared by every target of the project.
+add_library(qv_common INTERFACE)
+target_compile_features(qv_common INTERFACE cxx_std_20)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(qv_common INTERFACE -Wall -Wextra -Wpedantic)
+if(QV_WERROR)
+  target_compile_options(qv_common INTERFACE -Werror)
+endif()
+target_compile_definitions(qv_common INTERFACE
+  QT_NO_KEYWORDS QT_NO_FOREACH QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  QV_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  QV_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+  QV_VERSION_TWEAK=0)
+
+set(QV_SANITIZE "" CACHE STRING "Sanitizers: empty, address, or thread")
+if(QV_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(QV_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# qv_add_test(name SOURCES ... LIBS ... [GUI])
+# A GoogleTest executable whose main() creates the Qt application object; every test case
+# becomes a ctest entry. GUI tests link the widget support and run on the offscreen platform.
+function(qv_add_test name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE qv_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE qv_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE qv_common ${T_LIBS} GTest::gtest GTest::gmock)
+  set(env "QT_QPA_PLATFORM=offscreen")
+  if(TARGET qv7300sim)
+    list(APPEND env "QV_SIM=$<TARGET_FILE:qv7300sim>")
+  endif()
+  if(TARGET qv7300ctl)
+    list(APPEND env "QV_CTL=$<TARGET_FILE:qv7300ctl>")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+endfunction()
