@@ -1,0 +1,40 @@
+// Delivery queue of one connection: the worker posts received chunks and states without waiting;
+// the owner thread takes them out in posting order. Thread-safe.
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "clock.h"
+#include "conn_status.h"
+
+namespace qv {
+
+class TBuffer {
+ public:
+  struct Item {
+    bool isData = false;
+    TConnStatus status = stUnknown;
+    QByteArray data;
+    TDateTime arrival{};
+    uint32_t pid = 0;
+  };
+
+  // Appends an item. Returns true when the owner must be woken (no wake-up is pending yet).
+  bool Post(Item item);
+  // Takes the oldest item; when the queue is empty, returns nothing and re-arms the wake-up.
+  std::optional<Item> Take();
+  // Drops every queued chunk and keeps the states. Returns true when the owner must be woken.
+  bool DropData();
+  size_t Size() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<Item> items_;
+  bool wake_pending_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,163 @@
+// A connection: a worker thread that brings one link up when asked, reads it, watches it for
+// silence and takes it down when asked or when it fails. Received chunks and state changes reach
+// the owner thread (the thread that created the connection, normally the user-interface thread)
+// through the delivery queue, in posting order; the worker never waits for the owner.
+//
+// Thread contract: every public operation is called on the owner thread, and every listener is
+// called there. The transport steps (Do*) run on the worker thread. A subclass that overrides
+// transport steps calls Terminate() in its own destructor.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+#include "buffer.h"
+#include "clock.h"
+#include "conn_status.h"
+#include "listener_list.h"
+
+class QThread;
+class QTimer;
+
+namespace qv {
+
+class TConn : public QObject {
+  Q_OBJECT
+
+ public:
+  // Data listener: (connection, bytes, number of valid bytes, arrival time, chunk number). Chunks
+  // are numbered from 1 after the worker starts; sent-data notifications carry kSentPid.
+  using DataListeners = TListenerList<TConn*, const QByteArray&, int, TDateTime, uint32_t>;
+  using StatusListeners = TListenerList<TConn*, TConnStatus>;
+  static constexpr uint32_t kSentPid = 0xFFFFFFFFu;
+
+  explicit TConn(bool silent);
+  ~TConn() override;
+
+  virtual QString GetName() const;
+  virtual int GetVersion() const;
+
+  // Requests attempts. False (and stAlreadyConnected) when already connected.
+  virtual bool Connect();
+  // Requests that the link be taken down; `state` is posted first.
+  virtual void Disconnect(TConnStatus state);
+  // Drops every chunk not yet delivered; states are still delivered.
+  virtual void ClearBuffer();
+  // Transmits the first `count` bytes (-1: all). Always returns false, as the worker reports any
+  // failure as a state.
+  bool Send(const QByteArray& bytes, qsizetype count = -1);
+  void SendText(const QString& text);
+  virtual void SetParams(const QStringList& params);
+  bool IsConnected() const { return connected_; }
+
+  // Stops the worker and waits for it; returns within milliseconds in any state. Idempotent.
+  void Terminate();
+
+  bool Silent() const { return silent_; }
+  void SetSilent(bool silent) { silent_ = silent; }
+
+  template <class C>
+  void ToggleDataHandler(C* obj, void (C::*m)(TConn*, const QByteArray&, int, TDateTime, uint32_t)) {
+    data_listeners_.Toggle(obj, m);
+  }
+  template <class C>
+  void ToggleSentHandler(C* obj, void (C::*m)(TConn*, const QByteArray&, int, TDateTime, uint32_t)) {
+    sent_listeners_.Toggle(obj, m);
+  }
+  template <class C>
+  void ToggleStatusHandler(C* obj, void (C::*m)(TConn*, TConnStatus)) {
+    status_listeners_.Toggle(obj, m);
+  }
+  const DataListeners& DataHandlers() const { return data_listeners_; }
+  const StatusListeners& StatusHandlers() const { return status_listeners_; }
+
+  // Timing, in milliseconds. Set before Connect; the defaults are the device link's.
+  int RetryInterval() const { return retry_interval_; }
+  void SetRetryInterval(int ms) { retry_interval_ = ms; }
+  int MaxConnectAttempts() const { return max_connect_attempts_; }
+  void SetMaxConnectAttempts(int n) { max_connect_attempts_ = n; }
+  int ReceiveTimeout() const { return receive_timeout_; }
+  void SetReceiveTimeout(int ms) { receive_timeout_ = ms; }
+  bool ReceiveTimeoutEnabled() const { return receive_timeout_enabled_; }
+  void SetReceiveTimeoutEnabled(bool on) { receive_timeout_enabled_ = on; }
+  // Pause of a worker that is not connected before its next turn (the connect retry cadence is
+  // RetryInterval + IdleInterval).
+  int IdleInterval() const { return idle_interval_; }
+  void SetIdleInterval(int ms) { idle_interval_ = ms; }
+
+ protected:
+  // Transport steps, worker thread.
+  virtual TConnStatus DoConnect();
+  virtual TConnStatus DoReceive(QByteArray& chunk);
+  virtual TConnStatus DoDisconnect();
+  // Gives up an attempt that is still under way, so that it cannot complete after a drop.
+  virtual void DoAbort() {}
+  // Releases the transport; the last step on the worker thread.
+  virtual void DoShutdown() {}
+  // Transmits bytes on the worker thread.
+  virtual void DoSend(const QByteArray& bytes);
+
+  // Owner thread: notifies the sent-data listeners; subclasses then hand the bytes to DoSend.
+  virtual bool SendData(const QByteArray& bytes, qsizetype count);
+
+  // The owner-thread part of Connect: flags and states, no wake-up of the worker.
+  bool BeginConnect();
+  // Wakes the worker for a turn.
+  void Kick();
+  // Runs `fn` on the worker thread (queued).
+  void RunOnWorker(std::function<void()> fn);
+  // A QObject that lives on the worker thread: context and parent of transport objects.
+  QObject* Worker() const { return worker_; }
+
+  // Transport notifications, worker thread.
+  void NotifyConnected();
+  void NotifyReadable();
+  void NotifyFailure(TConnStatus status);
+
+  // Any thread; never blocks.
+  void PostStatus(TConnStatus status);
+  void NotifySent(const QByteArray& bytes);
+
+  std::atomic<bool> connect_requested_{false};
+  std::atomic<bool> connected_{false};
+  std::atomic<bool> drop_requested_{false};
+
+ private:
+  void Drain();
+  void Turn();
+  void Attempt();
+  void Drop();
+  void ReceiveNow();
+  void ArmReceiveTimer();
+  void CheckReceiveTimeout();
+  void Deliver(QByteArray chunk);
+
+  std::atomic<bool> silent_;
+  std::atomic<int> retry_interval_{1000};
+  std::atomic<int> max_connect_attempts_{5};
+  std::atomic<int> receive_timeout_{60000};
+  std::atomic<bool> receive_timeout_enabled_{true};
+  std::atomic<int> idle_interval_{1000};
+  std::atomic<long long> last_data_ms_{0};  // 0 until the first turn of a connected link
+
+  TBuffer buffer_;
+  DataListeners data_listeners_;
+  DataListeners sent_listeners_;
+  StatusListeners status_listeners_;
+
+  QThread* thread_ = nullptr;
+  QObject* worker_ = nullptr;
+  bool terminated_ = false;
+
+  // Worker-thread state.
+  QTimer* turn_timer_ = nullptr;
+  QTimer* receive_timer_ = nullptr;
+  TDateTime last_attempt_{};
+  int attempts_ = 0;
+  uint32_t chunk_counter_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,129 @@
+// The device object: one entry of the fleet list (a display group with its member devices). It
+// ties a connection, a frame codec and the device window together and fans out actions, states
+// and message batches to its listeners. It is the only way other parts send to a device.
+// Owner thread (user-interface thread) only.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "change.h"
+#include "conn.h"
+#include "listener_list.h"
+#include "protocol_automata.h"
+
+namespace qv {
+
+class TGroupDevice;
+class TDev;
+
+enum TdAction : uint8_t {
+  daUnknown = 0,
+  daConnect = 1,
+  daDisconnect = 2,
+  daChangeSilent = 3,
+  daChangeConnection = 4,
+  daConnectionChanged = 5,
+  daChangeProtocol = 6,
+  daChangeForm = 7,
+  daChangeSubPos = 8,
+  daChangeConfig = 9,
+};
+
+// The device window as the device object sees it; owned by the device object.
+class IDeviceForm {
+ public:
+  virtual ~IDeviceForm() = default;
+  // Attaches the window to its device object (the window registers its listeners here).
+  virtual void SetDevice(TDev* dev) = 0;
+};
+
+class TDev {
+ public:
+  using ActionListeners = TListenerList<TDev*, TdAction>;
+  using StatusListeners = TListenerList<TDev*, TConnStatus>;
+  using PacketListeners = TListenerList<TDev*, const TChangeArray&, int>;
+  // Hook on raw bytes: may replace `data` and must set `accept` to pass them on. Direction 0 is
+  // incoming, 1 outgoing.
+  using RawDataHook = std::function<void(TDev* dev, QByteArray& data, bool& accept, int direction)>;
+  using FormFactory = std::function<std::unique_ptr<IDeviceForm>(TDev* dev)>;
+
+  TDev();
+  virtual ~TDev();
+  TDev(const TDev&) = delete;
+  TDev& operator=(const TDev&) = delete;
+
+  // Attaches a connection (not owned). Ignored for none or the current one.
+  virtual void SetConnection(TConn* conn);
+  virtual QString GetName() const;  // "DEV"
+  virtual int GetVersion() const;   // 3
+  virtual void OnConnData(TConn* conn, const QByteArray& data, int size, TDateTime arrival,
+                          uint32_t pid);
+  virtual void OnConnStatus(TConn* conn, TConnStatus status);
+  virtual void OnPacket(const TChangeArray& packet, int length);
+  virtual void SendText(const QString& text, bool framed);
+  // Sends through the codec (framed) or unchanged; nothing without both codec and connection.
+  virtual void SendBytes(const QByteArray& bytes, bool framed);
+  virtual void SendFramed(const char* block, int length);
+
+  void Connect();
+  void Disconnect();
+  bool IsConnected() const;
+  IDeviceForm* GetForm();
+  bool HasForm() const { return form_ != nullptr; }
+  // Closes and releases the window (the device object lives on).
+  void ReleaseForm();
+  // Takes ownership of the codec and releases the previous one.
+  void SetProtocol(std::unique_ptr<TProtocolAutomata> codec);
+  void SetSilent(bool silent);
+  void SetSubPos(int subPos);
+  // Always stores the display group and announces daChangeConfig. The group must outlive this
+  // object (the owner discards device objects before replacing the directory).
+  void SetConfig(const TGroupDevice* group);
+
+  template <class C>
+  void ToggleActionHandler(C* obj, void (C::*m)(TDev*, TdAction)) {
+    action_listeners_.Toggle(obj, m);
+  }
+  template <class C>
+  void ToggleStatusHandler(C* obj, void (C::*m)(TDev*, TConnStatus)) {
+    status_listeners_.Toggle(obj, m);
+  }
+  template <class C>
+  void TogglePacketHandler(C* obj, void (C::*m)(TDev*, const TChangeArray&, int)) {
+    packet_listeners_.Toggle(obj, m);
+  }
+  void NotifyAction(TdAction action);
+
+  TConn* Connection() const { return conn_; }
+  TProtocolAutomata* Protocol() const { return codec_.get(); }
+  const TGroupDevice* Group() const { return group_; }
+  bool Silent() const { return silent_; }
+  int SubPos() const { return sub_pos_; }
+  TConnStatus LastStatus() const { return last_status_; }
+  const ActionListeners& ActionHandlers() const { return action_listeners_; }
+  const StatusListeners& StatusHandlers() const { return status_listeners_; }
+  const PacketListeners& PacketHandlers() const { return packet_listeners_; }
+
+  int GroupId = 0;
+  RawDataHook OnRawData;
+  FormFactory OnCreateForm;
+
+ private:
+  void Transmit(QByteArray bytes);
+
+  bool silent_ = true;
+  TConn* conn_ = nullptr;
+  std::unique_ptr<TProtocolAutomata> codec_;
+  int sub_pos_ = 0;
+  ActionListeners action_listeners_;
+  StatusListeners status_listeners_;
+  PacketListeners packet_listeners_;
+  std::unique_ptr<IDeviceForm> form_;
+  TConnStatus last_status_ = stUnknown;
+  const TGroupDevice* group_ = nullptr;
+};
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+// The registry of all device objects. Owns them; releases their connections after the
+// connections' threads have stopped. Owner thread (user-interface thread) only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dev.h"
+
+namespace qv {
+
+class TDevManager {
+ public:
+  // (registry, device object, 1 added / 0 removed)
+  using NotifyFn = std::function<void(TDevManager*, TDev*, int)>;
+  using ChangeFn = std::function<void(TDevManager*)>;
+
+  TDevManager() = default;
+  ~TDevManager();
+  TDevManager(const TDevManager&) = delete;
+  TDevManager& operator=(const TDevManager&) = delete;
+
+  // Takes ownership and installs the defaults; false (ownership not taken) when already present.
+  bool Add(TDev* dev);
+  // Releases every device object, then terminates and releases its connection.
+  void Clear();
+  int Count() const { return int(devs_.size()); }
+  TDev* Items(int index) const;
+  int IndexOf(const TDev* dev) const;
+  void SetSilent(bool silent);
+  bool Silent() const { return silent_; }
+
+  // Defaults applied to every device object on Add.
+  TDev::RawDataHook DefaultRawData;
+  template <class C>
+  void SetDefaultStatusHandler(C* obj, void (C::*m)(TDev*, TConnStatus)) {
+    default_status_ = [obj, m](TDev* d) { d->ToggleStatusHandler(obj, m); };
+  }
+  template <class C>
+  void SetDefaultActionHandler(C* obj, void (C::*m)(TDev*, TdAction)) {
+    default_action_ = [obj, m](TDev* d) { d->ToggleActionHandler(obj, m); };
+  }
+  template <class C>
+  void SetDefaultPacketHandler(C* obj, void (C::*m)(TDev*, const TChangeArray&, int)) {
+    default_packet_ = [obj, m](TDev* d) { d->TogglePacketHandler(obj, m); };
+  }
+
+  NotifyFn OnNotify;
+  ChangeFn OnChange;
+
+ private:
+  std::vector<std::unique_ptr<TDev>> devs_;
+  bool silent_ = false;
+  std::function<void(TDev*)> default_status_;
+  std::function<void(TDev*)> default_action_;
+  std::function<void(TDev*)> default_packet_;
+};
+
+}  // namespace qv

@@ -1,0 +1,275 @@
+// Connection state sequences and delivery against real loopback peers.
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <memory>
+#include <vector>
+
+#include "conn_tcp.h"
+#include "wait.h"
+
+namespace qv {
+namespace {
+
+using States = std::vector<TConnStatus>;
+using qvtest::Spin;
+using qvtest::WaitUntil;
+
+struct Recorder {
+  States states;
+  std::vector<QByteArray> chunks;
+  std::vector<uint32_t> pids;
+  std::vector<QByteArray> sent;
+  std::vector<uint32_t> sentPids;
+  QByteArray received;
+  void OnStatus(TConn*, TConnStatus s) { states.push_back(s); }
+  void OnData(TConn*, const QByteArray& data, int size, TDateTime, uint32_t pid) {
+    chunks.push_back(data.left(size));
+    received.append(data.left(size));
+    pids.push_back(pid);
+  }
+  void OnSent(TConn*, const QByteArray& data, int size, TDateTime, uint32_t pid) {
+    sent.push_back(data.left(size));
+    sentPids.push_back(pid);
+  }
+  bool Has(TConnStatus s) const { return std::find(states.begin(), states.end(), s) != states.end(); }
+};
+
+class ConnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    conn_ = std::make_unique<TConnTCPfun>(false);
+    conn_->SetRetryInterval(20);
+    conn_->SetIdleInterval(20);
+    conn_->ToggleStatusHandler(&rec_, &Recorder::OnStatus);
+    conn_->ToggleDataHandler(&rec_, &Recorder::OnData);
+    conn_->ToggleSentHandler(&rec_, &Recorder::OnSent);
+  }
+  void TearDown() override {
+    conn_.reset();
+    for (QTcpSocket* s : peers_) delete s;
+  }
+
+  void Listen() {
+    ASSERT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) peers_.push_back(s);
+    });
+    conn_->SetParams({QStringLiteral("127.0.0.1"), QString::number(server_.serverPort())});
+  }
+  void ConnectAndWait() {
+    Listen();
+    ASSERT_TRUE(conn_->Connect());
+    ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stConnected) && !peers_.empty(); }));
+    rec_.states.clear();
+  }
+  void PeerWrite(const QByteArray& bytes) {
+    peers_.back()->write(bytes);
+    peers_.back()->flush();
+  }
+  static quint16 ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+  }
+
+  std::unique_ptr<TConnTCPfun> conn_;
+  QTcpServer server_;
+  std::vector<QTcpSocket*> peers_;
+  Recorder rec_;
+};
+
+TEST_F(ConnTest, IdentifiesItself) {
+  EXPECT_EQ(conn_->GetName(), QStringLiteral("TCP_Client_Fundamentals"));
+  EXPECT_EQ(conn_->GetVersion(), 2);
+  EXPECT_EQ(conn_->RetryInterval(), 20);
+  TConnTCPfun fresh(true);
+  EXPECT_EQ(fresh.RetryInterval(), 1000);
+  EXPECT_EQ(fresh.MaxConnectAttempts(), 5);
+  EXPECT_EQ(fresh.ReceiveTimeout(), 60000);
+}
+
+TEST_F(ConnTest, AcceptedRequestReportsThreeConnectingThenConnected) {
+  Listen();
+  EXPECT_TRUE(conn_->Connect());
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stConnected); }));
+  Spin(50);
+  EXPECT_EQ(rec_.states, (States{stConnecting, stConnecting, stConnecting, stConnected}));
+  EXPECT_TRUE(conn_->IsConnected());
+}
+
+TEST_F(ConnTest, ConnectWhileConnectedReportsAlreadyConnectedOnly) {
+  ConnectAndWait();
+  EXPECT_FALSE(conn_->Connect());
+  Spin(100);
+  EXPECT_EQ(rec_.states, States{stAlreadyConnected});
+  EXPECT_TRUE(conn_->IsConnected());
+  EXPECT_EQ(peers_.size(), 1u);
+}
+
+TEST_F(ConnTest, MissingHostOrPortIsRefusedWithoutTouchingTheNetwork) {
+  struct Case {
+    QStringList params;
+  };
+  for (const Case& c : {Case{{QString(), QStringLiteral("7300")}},
+                        Case{{QStringLiteral("127.0.0.1"), QStringLiteral("0")}},
+                        Case{{QStringLiteral("127.0.0.1"), QStringLiteral("70000")}},
+                        Case{{QStringLiteral("127.0.0.1"), QStringLiteral("port")}}}) {
+    rec_.states.clear();
+    conn_->SetParams(c.params);
+    EXPECT_FALSE(conn_->Connect());
+    Spin(120);
+    EXPECT_EQ(rec_.states, (States{stConnecting, stInvalidConnectionParams})) << c.params.join(u':').toStdString();
+  }
+}
+
+TEST_F(ConnTest, RefusedPeerEndsInConnectTimeoutAfterTheLastAttempt) {
+  conn_->SetParams({QStringLiteral("127.0.0.1"), QString::number(ClosedPort())});
+  ASSERT_TRUE(conn_->Connect());
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 5000));
+  States expected{stConnecting};
+  for (int i = 0; i < 5; ++i) expected.insert(expected.end(), {stConnecting, stConnecting});
+  expected.insert(expected.end(), {stConnecting, stUnableToConnect, stConnectTimeout, stNotConnected,
+                                   stDisconnected});
+  EXPECT_EQ(rec_.states, expected);
+  EXPECT_FALSE(conn_->IsConnected());
+}
+
+TEST_F(ConnTest, SilentPeerIsDroppedWithSocketErrorAfterTheReceiveTimeout) {
+  conn_->SetReceiveTimeout(300);
+  ConnectAndWait();
+  QElapsedTimer timer;
+  timer.start();
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 3000));
+  EXPECT_GE(timer.elapsed(), 250);
+  EXPECT_EQ(rec_.states, (States{stSocketError, stDisconnecting, stDisconnected}));
+}
+
+TEST_F(ConnTest, PeerSendingWithinTheTimeoutStaysConnected) {
+  conn_->SetReceiveTimeout(300);
+  ConnectAndWait();
+  for (int i = 0; i < 8; ++i) {
+    PeerWrite(QByteArray(1, char(i + 1)));
+    Spin(150);
+  }
+  EXPECT_TRUE(rec_.states.empty());
+  EXPECT_TRUE(conn_->IsConnected());
+  EXPECT_EQ(rec_.received.size(), 8);
+}
+
+TEST_F(ConnTest, PeerCloseDeliversPendingBytesThenDisconnects) {
+  ConnectAndWait();
+  PeerWrite(QByteArrayLiteral("last words"));
+  peers_.back()->disconnectFromHost();
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
+  EXPECT_EQ(rec_.received, QByteArrayLiteral("last words"));
+  EXPECT_EQ(rec_.states, (States{stDisconnecting, stDisconnecting, stDisconnected}));
+  EXPECT_FALSE(conn_->IsConnected());
+}
+
+TEST_F(ConnTest, DisconnectRequestWhileConnectedTakesTheLinkDown) {
+  ConnectAndWait();
+  conn_->Disconnect(stDisconnected);
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
+  EXPECT_EQ(rec_.states, (States{stDisconnecting, stDisconnecting, stDisconnected}));
+  ASSERT_TRUE(WaitUntil([&] { return peers_.back()->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST_F(ConnTest, DisconnectRequestOnAnIdleConnection) {
+  conn_->Disconnect(stDisconnected);
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
+  EXPECT_EQ(rec_.states, (States{stNotConnected, stDisconnecting, stNotConnected, stDisconnected}));
+}
+
+TEST_F(ConnTest, ConnectionIsReusableAfterADrop) {
+  ConnectAndWait();
+  conn_->Disconnect(stDisconnected);
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
+  rec_.states.clear();
+  ASSERT_TRUE(conn_->Connect());
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stConnected) && peers_.size() == 2; }));
+  PeerWrite(QByteArrayLiteral("again"));
+  ASSERT_TRUE(WaitUntil([&] { return rec_.received == QByteArrayLiteral("again"); }));
+}
+
+TEST_F(ConnTest, ChunksCarryConsecutiveNumbersAndSentDataIsMarked) {
+  ConnectAndWait();
+  for (int i = 0; i < 3; ++i) {
+    PeerWrite(QByteArray(3, char('a' + i)));
+    ASSERT_TRUE(WaitUntil([&] { return rec_.received.size() == 3 * (i + 1); }));
+  }
+  ASSERT_EQ(rec_.pids.size(), 3u);
+  EXPECT_EQ(rec_.pids, (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(rec_.received, QByteArrayLiteral("aaabbbccc"));
+
+  conn_->Send(QByteArrayLiteral("hello world"), 5);
+  ASSERT_TRUE(WaitUntil([&] { return peers_.back()->bytesAvailable() >= 5; }));
+  Spin(30);
+  EXPECT_EQ(peers_.back()->readAll(), QByteArrayLiteral("hello"));
+  ASSERT_EQ(rec_.sentPids, std::vector<uint32_t>{TConn::kSentPid});
+  EXPECT_EQ(rec_.sent[0], QByteArrayLiteral("hello world"));
+}
+
+TEST_F(ConnTest, SendWithoutALinkDoesNothing) {
+  conn_->Send(QByteArrayLiteral("x"));
+  EXPECT_TRUE(rec_.sent.empty());
+}
+
+TEST_F(ConnTest, SilentConnectionConsumesBytesWithoutCallingListeners) {
+  ConnectAndWait();
+  conn_->SetSilent(true);
+  PeerWrite(QByteArrayLiteral("hidden"));
+  Spin(150);
+  conn_->Disconnect(stDisconnected);
+  Spin(150);
+  EXPECT_TRUE(rec_.chunks.empty());
+  EXPECT_TRUE(rec_.states.empty());
+  conn_->SetSilent(false);
+  ASSERT_TRUE(conn_->Connect());
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stConnected) && peers_.size() == 2; }));
+  PeerWrite(QByteArrayLiteral("seen"));
+  ASSERT_TRUE(WaitUntil([&] { return !rec_.chunks.empty(); }));
+  EXPECT_EQ(rec_.received, QByteArrayLiteral("seen"));
+}
+
+TEST_F(ConnTest, ClearBufferDropsQueuedChunksAndKeepsStates) {
+  ConnectAndWait();
+  for (int i = 0; i < 3; ++i) {
+    peers_.back()->write(QByteArray(4, char('0' + i)));
+    peers_.back()->waitForBytesWritten(1000);
+    QThread::msleep(40);  // the worker reads each write as its own chunk; nothing is dispatched yet
+  }
+  conn_->Disconnect(stDisconnected);
+  QThread::msleep(100);
+  conn_->ClearBuffer();
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
+  EXPECT_TRUE(rec_.chunks.empty());
+  EXPECT_EQ(rec_.states, (States{stDisconnecting, stDisconnecting, stDisconnected}));
+}
+
+TEST_F(ConnTest, TerminateStopsTheWorkerInEveryState) {
+  // Waiting between attempts.
+  conn_->SetRetryInterval(1000);
+  conn_->SetParams({QStringLiteral("127.0.0.1"), QString::number(ClosedPort())});
+  conn_->Connect();
+  Spin(50);
+  conn_->Terminate();
+  EXPECT_FALSE(conn_->IsConnected());
+  // Connected.
+  auto other = std::make_unique<TConnTCPfun>(false);
+  ASSERT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+  other->SetRetryInterval(20);
+  other->SetParams({QStringLiteral("127.0.0.1"), QString::number(server_.serverPort())});
+  other->Connect();
+  ASSERT_TRUE(WaitUntil([&] { return other->IsConnected(); }));
+  other->Terminate();
+  EXPECT_FALSE(other->IsConnected());
+  other.reset();
+}
+
+}  // namespace
+}  // namespace qv
