@@ -3,15 +3,40 @@
 #include <QThread>
 #include <QTimer>
 
+#include "conn_worker.h"
+
 namespace qv {
 namespace {
 long long NowMs() { return std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count(); }
 }  // namespace
 
+void TConnWorker::Post(std::function<void()> fn) {
+  {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(fn));
+  }
+  QMetaObject::invokeMethod(this, "RunPosted", Qt::QueuedConnection);
+}
+
+void TConnWorker::RunPosted() {
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::lock_guard lock(mutex_);
+      if (posted_.empty()) return;
+      fn = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    fn();
+  }
+}
+
+void TConnWorker::Turn() { conn_->Turn(); }
+
 TConn::TConn(bool silent) : silent_(silent) {
   thread_ = new QThread;
   thread_->setObjectName(QStringLiteral("conn-worker"));
-  worker_ = new QObject;
+  worker_ = new TConnWorker(this);
   worker_->moveToThread(thread_);
   thread_->start();
   RunOnWorker([this] {
@@ -84,8 +109,12 @@ void TConn::Disconnect(TConnStatus state) {
 }
 
 void TConn::ClearBuffer() {
-  if (buffer_.DropData()) QMetaObject::invokeMethod(this, &TConn::Drain, Qt::QueuedConnection);
+  if (buffer_.DropData()) WakeOwner();
 }
+
+QObject* TConn::Worker() const { return worker_; }
+
+void TConn::WakeOwner() { QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection); }
 
 bool TConn::Send(const QByteArray& bytes, qsizetype count) {
   return SendData(bytes, count < 0 ? bytes.size() : count);
@@ -117,17 +146,17 @@ TConnStatus TConn::DoDisconnect() { return stDisconnecting; }
 void TConn::DoSend(const QByteArray&) {}
 
 void TConn::Kick() {
-  if (worker_) QMetaObject::invokeMethod(worker_, [this] { Turn(); }, Qt::QueuedConnection);
+  if (worker_) QMetaObject::invokeMethod(worker_, "Turn", Qt::QueuedConnection);
 }
 
 void TConn::RunOnWorker(std::function<void()> fn) {
-  if (worker_) QMetaObject::invokeMethod(worker_, std::move(fn), Qt::QueuedConnection);
+  if (worker_) worker_->Post(std::move(fn));
 }
 
 void TConn::PostStatus(TConnStatus status) {
   TBuffer::Item item;
   item.status = status;
-  if (buffer_.Post(std::move(item))) QMetaObject::invokeMethod(this, &TConn::Drain, Qt::QueuedConnection);
+  if (buffer_.Post(std::move(item))) WakeOwner();
 }
 
 void TConn::Deliver(QByteArray chunk) {
@@ -137,7 +166,7 @@ void TConn::Deliver(QByteArray chunk) {
   item.arrival = Now();
   item.pid = ++chunk_counter_;
   last_data_ms_ = NowMs();
-  if (buffer_.Post(std::move(item))) QMetaObject::invokeMethod(this, &TConn::Drain, Qt::QueuedConnection);
+  if (buffer_.Post(std::move(item))) WakeOwner();
 }
 
 void TConn::Drain() {

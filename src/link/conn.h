@@ -24,6 +24,8 @@ class QTimer;
 
 namespace qv {
 
+class TConnWorker;
+
 class TConn : public QObject {
   Q_OBJECT
 
@@ -110,7 +112,7 @@ class TConn : public QObject {
   // Runs `fn` on the worker thread (queued).
   void RunOnWorker(std::function<void()> fn);
   // A QObject that lives on the worker thread: context and parent of transport objects.
-  QObject* Worker() const { return worker_; }
+  QObject* Worker() const;
 
   // Transport notifications, worker thread.
   void NotifyConnected();
@@ -125,8 +127,12 @@ class TConn : public QObject {
   std::atomic<bool> connected_{false};
   std::atomic<bool> drop_requested_{false};
 
- private:
+ private Q_SLOTS:
   void Drain();
+
+ private:
+  friend class TConnWorker;
+  void WakeOwner();
   void Turn();
   void Attempt();
   void Drop();
@@ -149,7 +155,7 @@ class TConn : public QObject {
   StatusListeners status_listeners_;
 
   QThread* thread_ = nullptr;
-  QObject* worker_ = nullptr;
+  TConnWorker* worker_ = nullptr;
   bool terminated_ = false;
 
   // Worker-thread state.

@@ -1,0 +1,34 @@
+// The worker-thread side of a connection: a QObject living on the connection's thread. Wake-ups
+// reach it as queued calls by name that carry no data; whatever they act on is shared through
+// the connection's own locks and atomics.
+#pragma once
+
+#include <QObject>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace qv {
+
+class TConn;
+
+class TConnWorker : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TConnWorker(TConn* conn) : conn_(conn) {}
+
+  // Any thread: queues `fn` to run on the worker thread, in order.
+  void Post(std::function<void()> fn);
+
+ public Q_SLOTS:
+  void RunPosted();
+  void Turn();
+
+ private:
+  TConn* conn_;
+  std::mutex mutex_;
+  std::deque<std::function<void()>> posted_;
+};
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+#include "interrupt.h"
+
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qvctl {
+namespace {
+int g_pipe[2] = {-1, -1};
+
+void Handler(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
+}
+}  // namespace
+
+void OnInterrupt(std::function<void()> onInterrupt) {
+  if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0) return;
+  auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read);
+  QObject::connect(notifier, &QSocketNotifier::activated, [notifier, fn = std::move(onInterrupt)] {
+    char c;
+    [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &c, 1);
+    notifier->setEnabled(false);
+    fn();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = Handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace qvctl

@@ -1,0 +1,30 @@
+#include "password.h"
+
+#include <QFile>
+
+namespace qvctl {
+
+void AddPasswordOptions(QCommandLineParser& parser) {
+  parser.addOption({QStringLiteral("password"), QStringLiteral("Device password (visible to other users; prefer the file or QV7300_PASSWORD)."), QStringLiteral("PW")});
+  parser.addOption({QStringLiteral("password-file"), QStringLiteral("File whose first line is the device password."), QStringLiteral("FILE")});
+}
+
+std::optional<QString> ReadPassword(const QCommandLineParser& parser, QString& error) {
+  if (parser.isSet(QStringLiteral("password-file"))) {
+    const QString path = parser.value(QStringLiteral("password-file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      error = QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString());
+      return std::nullopt;
+    }
+    QByteArray line = file.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    return QString::fromLatin1(line);
+  }
+  if (parser.isSet(QStringLiteral("password"))) return parser.value(QStringLiteral("password"));
+  if (qEnvironmentVariableIsSet("QV7300_PASSWORD")) return qEnvironmentVariable("QV7300_PASSWORD");
+  error = QStringLiteral("no password: give --password-file, --password or QV7300_PASSWORD");
+  return std::nullopt;
+}
+
+}  // namespace qvctl
