@@ -31,7 +31,7 @@ class TItemPackager {
   // Largest pack file: every offset in it is a 32-bit signed integer.
   static constexpr qint64 kMaxFileSize = 0x7fffffff;
 
-  // `data` compressed as one zlib stream at the default level.
+  // `data` compressed as one zlib stream at the default level; empty when zlib fails.
   virtual QByteArray Compress(QByteArrayView data) const;
   // `block` inflated; it must be exactly one zlib stream. At most `limit` bytes come out.
   virtual TInflated Decompress(QByteArrayView block, qint64 limit) const;
