@@ -43,5 +43,7 @@ function(qv_add_test name)
   if(TARGET qv7300ctl)
     list(APPEND env "QV_CTL=$<TARGET_FILE:qv7300ctl>")
   endif()
+  # The list separators must survive the trip through the discovery script.
+  string(REPLACE ";" "\\;" env "${env}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
 endfunction()

@@ -1,0 +1,161 @@
+// qv7300ctl pack, run as a child process on files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "bitmap_convert.h"
+#include "item_packager.h"
+
+namespace {
+
+struct CtlRun {
+  int status = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+class PackCtl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctl = qEnvironmentVariable("QV_CTL", QStringLiteral(QV_CTL_PATH));
+    ASSERT_TRUE(dir.isValid());
+    pack = dir.filePath("main.pck");
+  }
+
+  CtlRun Ctl(const QStringList& args) {
+    QProcess process;
+    process.start(ctl, QStringList{"pack"} + args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+  }
+
+  QString Write(const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+
+  QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QString ctl;
+  QTemporaryDir dir;
+  QString pack;
+};
+
+TEST_F(PackCtl, AddListExtractRemove) {
+  const QString notes = Write("notes.txt", QByteArray("site notes\n").repeated(100));
+  ASSERT_EQ(Ctl({"add", pack, "Notes", notes}).status, 0);
+  ASSERT_EQ(Ctl({"add", pack, "Other", notes}).status, 0);
+
+  const CtlRun list = Ctl({"list", pack});
+  ASSERT_EQ(list.status, 0) << list.err.toStdString();
+  const QList<QByteArray> lines = list.out.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  const QList<QByteArray> fields = lines[0].simplified().split(' ');
+  ASSERT_GE(fields.size(), 4);
+  EXPECT_EQ(fields[0], "Notes");
+  EXPECT_EQ(fields[1], "1100");
+  EXPECT_LT(fields[2].toInt(), 1100);
+  EXPECT_GT(fields[2].toInt(), 0);
+
+  const CtlRun json = Ctl({"list", pack, "--json"});
+  ASSERT_EQ(json.status, 0);
+  const QJsonObject first = QJsonDocument::fromJson(json.out.split('\n')[0]).object();
+  EXPECT_EQ(first["name"].toString(), "Notes");
+  EXPECT_EQ(first["id"].toInt(), 1);
+  EXPECT_EQ(first["size"].toInt(), 1100);
+  EXPECT_EQ(first["compressed"].toInt(), fields[2].toInt());
+  EXPECT_TRUE(QDateTime::fromString(first["modified"].toString(), Qt::ISODate).isValid());
+
+  const QString out = dir.filePath("out.txt");
+  ASSERT_EQ(Ctl({"extract", pack, "Notes", out}).status, 0);
+  EXPECT_EQ(Read(out), Read(notes));
+
+  ASSERT_EQ(Ctl({"remove", pack, "Notes"}).status, 0);
+  qv::TItemPackager packager;
+  ASSERT_TRUE(packager.LoadFromFile(pack).ok());
+  ASSERT_EQ(packager.Count(), 1);
+  EXPECT_EQ(packager.GetItem(0)->GetName(), "Other");
+}
+
+TEST_F(PackCtl, AddingAgainReplacesTheData) {
+  ASSERT_EQ(Ctl({"add", pack, "Notes", Write("a.txt", "first")}).status, 0);
+  ASSERT_EQ(Ctl({"add", pack, "Notes", Write("b.txt", "second")}).status, 0);
+  qv::TItemPackager packager;
+  ASSERT_TRUE(packager.LoadFromFile(pack).ok());
+  ASSERT_EQ(packager.Count(), 1);
+  EXPECT_EQ(packager.GetItem(0)->Data(), QByteArray("second"));
+  EXPECT_EQ(packager.GetItem(0)->Id, 1);
+}
+
+TEST_F(PackCtl, MapPictureBecomesABitmap) {
+  QImage image(7, 4, QImage::Format_RGB32);
+  image.fill(qRgb(10, 200, 30));
+  image.setPixel(6, 3, qRgb(250, 5, 5));
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&png, "PNG"));
+  const CtlRun add = Ctl({"add", pack, "Map", Write("map.png", png.data()), "--map"});
+  ASSERT_EQ(add.status, 0) << add.err.toStdString();
+
+  qv::TItemPackager packager;
+  ASSERT_TRUE(packager.LoadFromFile(pack).ok());
+  const qv::TPackItem* map = packager.FindByName("Map");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->Data().left(2), QByteArray("BM"));
+  const qv::TImageResult back = qv::BitmapToImage(map->Data());
+  ASSERT_EQ(back.image.size(), QSize(7, 4));
+  EXPECT_EQ(back.image.pixel(0, 0), qRgb(10, 200, 30));
+  EXPECT_EQ(back.image.pixel(6, 3), qRgb(250, 5, 5));
+}
+
+TEST_F(PackCtl, ErrorsExitWithAReasonAndKeepThePack) {
+  const QString notes = Write("notes.txt", "text");
+  ASSERT_EQ(Ctl({"add", pack, "Notes", notes}).status, 0);
+  const QByteArray before = Read(pack);
+
+  struct Case {
+    QStringList args;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"extract", pack, "notes", dir.filePath("x")}, 1, "no item named"},
+      {{"remove", pack, "Missing"}, 1, "no item named"},
+      {{"add", pack, "Map", notes, "--map"}, 1, "not a PNG, JPEG or BMP"},
+      {{"add", pack, "New", dir.filePath("missing.txt")}, 1, "cannot open"},
+      {{"list", dir.filePath("missing.pck")}, 1, "cannot open"},
+      {{"add", pack, QString(31, 'n'), notes}, 64, "longer than 30"},
+      {{"add", pack, " Lead", notes}, 64, "space"},
+      {{"list"}, 64, "usage"},
+      {{"list", pack, "--map"}, 64, "--map"},
+      {{"shuffle", pack}, 64, "usage"},
+  };
+  for (const Case& c : cases) {
+    const CtlRun run = Ctl(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+    EXPECT_EQ(Read(pack), before) << c.args.join(' ').toStdString();
+  }
+}
+
+TEST_F(PackCtl, DamagedPackIsNotOverwritten) {
+  const QByteArray damaged = QByteArray("PACK\x01\0\0\0\x01\0\0\0\xff\0\0\0\x01\0\0\0", 20) + "xyz";
+  Write("main.pck", damaged);
+  const CtlRun add = Ctl({"add", pack, "Notes", Write("n.txt", "text")});
+  EXPECT_EQ(add.status, 1);
+  EXPECT_TRUE(add.err.contains("item table")) << add.err.toStdString();
+  EXPECT_EQ(Read(pack), damaged);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// A pack reader and writer for the tests, independent of the library: plain byte handling and
+// zlib's one-shot compress/uncompress.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qvtest {
+
+struct RawEntry {
+  int32_t offset = 0;
+  int32_t size = 0;
+  int32_t id = 0;
+  QByteArray name;  // all 30 bytes as stored
+  int32_t reserved = 0;
+  double created = 0;
+  double modified = 0;
+};
+
+struct RawPack {
+  QByteArray magic;
+  int32_t version = 0;
+  int32_t nextId = 0;
+  int32_t tableOffset = 0;
+  int32_t count = 0;
+  std::vector<RawEntry> entries;
+};
+
+int32_t RawI32(const QByteArray& bytes, qsizetype at);
+double RawF64(const QByteArray& bytes, qsizetype at);
+void PutRawI32(QByteArray& bytes, qsizetype at, int32_t value);
+void AppendRawI32(QByteArray& bytes, int32_t value);
+void AppendRawF64(QByteArray& bytes, double value);
+
+// Header and table of a well-formed pack; nullopt when anything lies outside `file`.
+std::optional<RawPack> ParseRaw(const QByteArray& file);
+
+// Inflated block of `entry`; nullopt when zlib refuses it.
+std::optional<QByteArray> RawBlockData(const QByteArray& file, const RawEntry& entry,
+                                       size_t maxSize);
+
+QByteArray RawCompress(const QByteArray& data);
+
+// An item for BuildRaw: `name` is written as given, zero padded to 30 bytes.
+struct RawItem {
+  int32_t id;
+  QByteArray name;
+  QByteArray data;
+  double created;
+  double modified;
+};
+
+// A pack laid out as the format prescribes, built by hand.
+QByteArray BuildRaw(int32_t nextId, const std::vector<RawItem>& items);
+
+}  // namespace qvtest
