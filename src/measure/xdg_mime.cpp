@@ -138,7 +138,8 @@ QString MimeComment(const QString& mimeType) {
       xml.readNext();
       if (xml.isStartElement() && xml.name() == u"comment" &&
           !xml.attributes().hasAttribute(QStringLiteral("xml:lang"))) {
-        return xml.readElementText().trimmed();
+        const QString comment = xml.readElementText().trimmed();
+        if (!xml.hasError()) return comment;
       }
     }
   }
