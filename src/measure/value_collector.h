@@ -48,7 +48,6 @@ class TValueCollector {
  public:
   static constexpr double kUnset = 4294967295.0;
   static constexpr uint32_t kMergeSpanMs = 100;
-  static constexpr int kPruneBatch = 101;
 
   TValueCollector() = default;
 
