@@ -1,4 +1,4 @@
-// Base directories of the XDG specifications and a reader for their key files
+// freedesktop.org base directories and a reader for their key files
 // (desktop entries, mimeapps.list, mimeinfo.cache). Read from the environment on every call.
 #pragma once
 

@@ -9,7 +9,7 @@ uint32_t TimeWord(unsigned hour, unsigned minute, bool negative, unsigned halfHo
   return (hour << 12) | (minute << 6) | (negative ? 1U << 5 : 0U) | halfHours;
 }
 
-TEST(RdsClockTime, DatesOfTheAnnexConversion) {
+TEST(RdsClockTime, DatesOfTheModifiedJulianDay) {
   struct Case {
     uint32_t mjd;
     const char *day, *month, *year, *weekday;
