@@ -75,14 +75,23 @@ void MakeIni(CSimpleIniA& ini) {
   ini.SetSpaces(false);
 }
 
+// Largest settings file read; anything bigger is not a settings file of this program.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
 // Loads path into ini; an absent file leaves ini empty. Errno on any other failure.
 std::optional<int> ReadIni(CSimpleIniA& ini, const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
+  const QFileInfo info(path);
+  if (!info.exists()) return std::nullopt;
+  if (!info.isFile()) return EISDIR;
+  if (info.size() > kMaxFileSize) return EFBIG;
+  QFile file(path);
   errno = 0;
-  if (ini.LoadFile(name.constData()) >= 0) return std::nullopt;
-  const int error = errno;
-  if (!QFileInfo::exists(path)) return std::nullopt;
-  return error != 0 ? error : EIO;
+  if (!file.open(QIODevice::ReadOnly)) return errno != 0 ? errno : EACCES;
+  const QByteArray bytes = file.read(kMaxFileSize + 1);
+  if (file.error() != QFileDevice::NoError) return EIO;
+  if (bytes.size() > kMaxFileSize) return EFBIG;
+  if (ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) < 0) return EINVAL;
+  return std::nullopt;
 }
 
 class TLoader {

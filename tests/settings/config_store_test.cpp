@@ -355,6 +355,20 @@ TEST_F(ConfigStoreTest, UnreadableExistingFileIsNotOverwritten) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("qv7300cl.ini")));
   EXPECT_TRUE(SaveConfig(DefaultConfig(), Path(), kComma));
   EXPECT_TRUE(QFileInfo(Path()).isDir());
+  TConfigData loaded = KnownRecord();
+  LoadConfig(loaded, Path(), kComma);
+  EXPECT_EQ(loaded, DefaultConfig());
+}
+
+TEST_F(ConfigStoreTest, OversizedFileIsNeitherLoadedNorOverwritten) {
+  QByteArray huge = "[Audio]\nAUDIOPOORT=4000\n";
+  huge.append(QByteArray(16 * 1024 * 1024, '#'));
+  WriteDirect(Path(), huge);
+  TConfigData loaded;
+  LoadConfig(loaded, Path(), kComma);
+  EXPECT_EQ(loaded.StreamPort, 3018);
+  EXPECT_TRUE(SaveConfig(DefaultConfig(), Path(), kComma));
+  EXPECT_EQ(QFileInfo(Path()).size(), huge.size());
 }
 
 TEST_F(ConfigStoreTest, StartupLanguage) {
