@@ -195,7 +195,7 @@ TEST_F(ConfigStoreTest, WindowsFileWithCrlfAndMixedCaseLoads) {
 TEST_F(ConfigStoreTest, SavingKeepsUnknownSectionsKeysAndExistingSpelling) {
   WriteDirect(Path(),
               "[Other Program]\r\nKeep=me\r\n\r\n"
-              "[band analyzer]\r\nstep=2\r\nEXTRA=kept\r\n\r\n"
+              "[band analyzer]\r\nstep=2\r\n; a note of the user\r\nEXTRA=kept\r\n\r\n"
               "[Audio]\r\nAUDIOPOORT=4000\r\n");
   TConfigData c = DefaultConfig();
   c.ScanStep = 3;
@@ -203,7 +203,7 @@ TEST_F(ConfigStoreTest, SavingKeepsUnknownSectionsKeysAndExistingSpelling) {
   const QByteArray text = ReadAll(Path());
   EXPECT_TRUE(text.contains("[Other Program]\nKeep=me\n")) << text.toStdString();
   EXPECT_TRUE(text.contains("[band analyzer]\nstep=3\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("EXTRA=kept\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("; a note of the user\nEXTRA=kept\n")) << text.toStdString();
   EXPECT_TRUE(text.contains("AUDIOPOORT=3018\n")) << text.toStdString();
   EXPECT_EQ(text.count("AUDIOPOORT"), 1);
   EXPECT_EQ(text.count("[Band Analyzer]") + text.count("[band analyzer]"), 1);
