@@ -1,0 +1,48 @@
+# Extracts the texts of the domain "core" from the sources into a .pot template.
+#   cmake -DSOURCE_DIR=<project> -DOUTPUT=<file.pot> -P extract.cmake
+# Texts are taken from every call Translate("...") under src/. Files listed in TABLE_SOURCES
+# hold tables of display texts that reach Translate through a variable; every literal in them
+# is extracted.
+set(TABLE_SOURCES src/link/conn_status.cpp)
+
+find_program(XGETTEXT xgettext REQUIRED)
+find_program(MSGCAT msgcat REQUIRED)
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)
+list(REMOVE_ITEM sources ${TABLE_SOURCES})
+list(SORT sources)
+
+set(common --language=C++ --from-code=UTF-8 --package-name=qv7300cl --omit-header)
+get_filename_component(work ${OUTPUT} DIRECTORY)
+execute_process(
+  COMMAND ${XGETTEXT} ${common} --keyword= --keyword=Translate -o ${OUTPUT}.calls ${sources}
+  WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "xgettext failed on the sources")
+endif()
+execute_process(
+  COMMAND ${XGETTEXT} ${common} --extract-all -o ${OUTPUT}.tables ${TABLE_SOURCES}
+  WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "xgettext failed on the text tables")
+endif()
+
+# xgettext writes nothing when a run finds no text.
+set(parts)
+foreach(part ${OUTPUT}.calls ${OUTPUT}.tables)
+  if(EXISTS ${part})
+    list(APPEND parts ${part})
+  endif()
+endforeach()
+file(WRITE ${OUTPUT}.header
+  "msgid \"\"\nmsgstr \"\"\n"
+  "\"Project-Id-Version: qv7300cl\\n\"\n"
+  "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+  "\"Content-Transfer-Encoding: 8bit\\n\"\n")
+execute_process(
+  COMMAND ${MSGCAT} --use-first --sort-by-file -o ${OUTPUT} ${OUTPUT}.header ${parts}
+  RESULT_VARIABLE rc)
+file(REMOVE ${OUTPUT}.header ${OUTPUT}.calls ${OUTPUT}.tables)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "msgcat failed")
+endif()

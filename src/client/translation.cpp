@@ -1,0 +1,155 @@
+#include "translation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QString>
+#include <boost/locale/generator.hpp>
+#include <boost/locale/message.hpp>
+#include <exception>
+#include <locale>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "config_store.h"
+
+namespace qv {
+
+namespace {
+
+constexpr char kDomain[] = "core";
+
+// A loaded catalogue; immutable, shared by every thread that translates.
+struct TCatalogue {
+  std::locale locale;
+  const boost::locale::message_format<char>* messages = nullptr;
+  int domain = 0;
+  QString language;
+};
+
+struct TCurrent {
+  std::mutex mutex;
+  std::shared_ptr<const TCatalogue> catalogue;
+};
+
+TCurrent& Current() {
+  static TCurrent current;
+  return current;
+}
+
+std::shared_ptr<const TCatalogue> CurrentCatalogue() {
+  TCurrent& current = Current();
+  const std::lock_guard lock(current.mutex);
+  return current.catalogue;
+}
+
+void Install(std::shared_ptr<const TCatalogue> catalogue) {
+  TCurrent& current = Current();
+  const std::lock_guard lock(current.mutex);
+  current.catalogue = std::move(catalogue);
+}
+
+// The first language named by the environment, in the order gettext consults it.
+QString EnvironmentLanguage() {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString value = qEnvironmentVariable(name);
+    const QString first = value.section(u':', 0, 0).trimmed();
+    if (!first.isEmpty()) return first;
+  }
+  return QString();
+}
+
+// Boost.Locale needs the encoding of the texts; catalogues are UTF-8.
+std::string LocaleName(const QString& code) {
+  QString name = code;
+  const qsizetype at = name.indexOf(u'@');
+  const QString variant = at >= 0 ? name.mid(at) : QString();
+  if (at >= 0) name.truncate(at);
+  if (!name.contains(u'.')) name += QStringLiteral(".UTF-8");
+  return (name + variant).toStdString();
+}
+
+}  // namespace
+
+QString Translate(const char* text) {
+  if (text == nullptr || *text == '\0') return QString();
+  const std::shared_ptr<const TCatalogue> catalogue = CurrentCatalogue();
+  if (catalogue && catalogue->messages) {
+    if (const char* translated = catalogue->messages->get(catalogue->domain, nullptr, text)) {
+      return QString::fromUtf8(translated);
+    }
+  }
+  return QString::fromUtf8(text);
+}
+
+QString Translate(const QString& text) { return Translate(text.toUtf8().constData()); }
+
+void UseLanguage(const QString& code, const QString& localeFolder) {
+  auto catalogue = std::make_shared<TCatalogue>();
+  const QString language = code.isEmpty() ? EnvironmentLanguage() : code;
+  catalogue->language = language.isEmpty() ? QStringLiteral("en") : language;
+  try {
+    boost::locale::generator generator;
+    generator.add_messages_path(QFile::encodeName(localeFolder).toStdString());
+    generator.add_messages_domain(kDomain);
+    catalogue->locale = generator(LocaleName(catalogue->language));
+    using TMessages = boost::locale::message_format<char>;
+    if (std::has_facet<TMessages>(catalogue->locale)) {
+      catalogue->messages = &std::use_facet<TMessages>(catalogue->locale);
+      catalogue->domain = catalogue->messages->domain(kDomain);
+    }
+  } catch (const std::exception&) {
+    // A damaged catalogue or an unknown locale name: texts stay untranslated.
+    catalogue->messages = nullptr;
+  }
+  Install(std::move(catalogue));
+}
+
+void SetUpTranslation(const QString& settingsPath, const QString& localeFolder) {
+  UseLanguage(ReadStartupLanguage(settingsPath).value_or(QString()), localeFolder);
+}
+
+void SetUpTranslation() { SetUpTranslation(SettingsFilePath(ProgramFolder()), LocaleFolder()); }
+
+QString CurrentLanguage() {
+  const std::shared_ptr<const TCatalogue> catalogue = CurrentCatalogue();
+  return catalogue ? catalogue->language : QStringLiteral("en");
+}
+
+QString ProgramFolder() {
+  if (QCoreApplication::instance() != nullptr) return QCoreApplication::applicationDirPath();
+  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+QString LocaleFolder() {
+  const QString overridden = qEnvironmentVariable("QV7300_LOCALE_DIR");
+  if (!overridden.isEmpty()) return overridden;
+  const QString beside = QDir(ProgramFolder()).filePath(QStringLiteral("locale"));
+#ifdef QV_BUILD_LOCALE_DIR
+  if (!QFileInfo(beside).isDir()) {
+    const QString buildTree = QStringLiteral(QV_BUILD_LOCALE_DIR);
+    if (QFileInfo(buildTree).isDir()) return buildTree;
+  }
+#endif
+  return beside;
+}
+
+std::vector<TLanguageInfo> AvailableLanguages(const QString& localeFolder) {
+  std::vector<TLanguageInfo> languages;
+  const QDir folder(localeFolder);
+  const QStringList codes = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& code : codes) {
+    const QString catalogue = code + QStringLiteral("/LC_MESSAGES/core.mo");
+    if (!QFileInfo(folder.filePath(catalogue)).isFile()) continue;
+    const QLocale locale(code);
+    const bool known = locale.language() != QLocale::C && locale.language() != QLocale::AnyLanguage;
+    languages.push_back({code, known ? QLocale::languageToString(locale.language()) : code,
+                         known ? locale.nativeLanguageName() : code});
+  }
+  return languages;
+}
+
+}  // namespace qv

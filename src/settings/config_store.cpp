@@ -1,0 +1,229 @@
+#include "config_store.h"
+
+#include <SimpleIni.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cerrno>
+#include <string>
+
+#include "atomic_file.h"
+#include "ini_values.h"
+
+namespace qv {
+
+namespace {
+
+constexpr char kBandAnalyzer[] = "Band Analyzer";
+constexpr char kVisuals[] = "Visuals";
+constexpr char kApplication[] = "Application";
+constexpr char kMap[] = "MAP";
+constexpr char kDeviceList[] = "DeviceList";
+constexpr char kAudio[] = "Audio";
+
+// Every stored field with its section and key, in file order. Config is TConfigData or
+// const TConfigData; visit is called with (section, key, field).
+template <typename Config, typename Visit>
+void VisitStoredFields(Config& c, Visit&& visit) {
+  visit(kBandAnalyzer, "STEP", c.ScanStep);
+  visit(kBandAnalyzer, "FROM", c.ScanFrom);
+  visit(kBandAnalyzer, "TO", c.ScanTo);
+  visit(kBandAnalyzer, "SMOOTH", c.BandSmooth);
+  visit(kBandAnalyzer, "BALLOONS", c.ShowBalloons);
+  visit(kBandAnalyzer, "ZOOM", c.ZoomMode);
+  visit(kBandAnalyzer, "VALUES_MARKERS", c.ValuesOnCursors);
+  visit(kBandAnalyzer, "DATETIME", c.ShowDateTime);
+  for (int i = 0; i < kVisualCount; ++i) {
+    const std::string stem = DefaultConfig().Visuals[i].Name.toStdString();
+    visit(kVisuals, stem + "_C", c.Visuals[i].Color);
+    visit(kVisuals, stem + "_V", c.Visuals[i].Visible);
+  }
+  visit(kApplication, "WIDTH", c.WindowWidth);
+  visit(kApplication, "HEIGHT", c.WindowHeight);
+  visit(kApplication, "Maximized", c.WindowMaximized);
+  visit(kApplication, "X", c.WindowLeft);
+  visit(kApplication, "Y", c.WindowTop);
+  visit(kApplication, "Lang", c.Language);
+  visit(kMap, "SPLIT", c.ListHeight);
+  visit(kMap, "SPLITW", c.ListWidth);
+  visit(kMap, "SPLITD", c.MapPlacement);
+  visit(kMap, "ZOOM", c.MapZoom);
+  visit(kMap, "X", c.MapScrollX);
+  visit(kMap, "Y", c.MapScrollY);
+  visit(kMap, "GRAY", c.MapGrayscale);
+  visit(kDeviceList, "COL0", c.DeviceColumn0Width);
+  visit(kDeviceList, "COL1", c.DeviceColumn1Width);
+  visit(kVisuals, "MPXMINTHRS", c.MpxMinThreshold);
+  visit(kVisuals, "MPXMAXTHRS", c.MpxMaxThreshold);
+  visit(kVisuals, "PILOTMINTHRS", c.PilotMinThreshold);
+  visit(kVisuals, "PILOTMAXTHRS", c.PilotMaxThreshold);
+  visit(kVisuals, "RDSMINTHRS", c.RdsMinThreshold);
+  visit(kVisuals, "RDSMAXTHRS", c.RdsMaxThreshold);
+  visit(kVisuals, "RFLOWTHRS", c.RfLowThreshold);
+  visit(kAudio, "AUDIOPOORT", c.StreamPort);
+  visit(kAudio, "AUDIODEF", c.UseDefaultPlayer);
+  visit(kAudio, "AUDIOCUSTOM", c.PlayerPath);
+}
+
+void MakeIni(CSimpleIniA& ini) {
+  ini.SetUnicode(false);  // values are kept as bytes; text values are decoded by DecodeIniText
+  ini.SetMultiKey(false);
+  ini.SetMultiLine(false);
+  ini.SetQuotes(false);
+  ini.SetSpaces(false);
+}
+
+// Largest settings file read; anything bigger is not a settings file of this program.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+// Loads path into ini; an absent file leaves ini empty. Errno on any other failure.
+std::optional<int> ReadIni(CSimpleIniA& ini, const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return std::nullopt;
+  if (!info.isFile()) return EISDIR;
+  if (info.size() > kMaxFileSize) return EFBIG;
+  QFile file(path);
+  errno = 0;
+  if (!file.open(QIODevice::ReadOnly)) return errno != 0 ? errno : EACCES;
+  const QByteArray bytes = file.read(kMaxFileSize + 1);
+  if (file.error() != QFileDevice::NoError) return EIO;
+  if (bytes.size() > kMaxFileSize) return EFBIG;
+  if (ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) < 0) return EINVAL;
+  return std::nullopt;
+}
+
+class TLoader {
+ public:
+  TLoader(const CSimpleIniA& ini, const QString& separator)
+      : ini_(ini), separator_(separator.toStdString()) {}
+
+  void operator()(const char* section, const std::string& key, int32_t& field) const {
+    if (const char* raw = Value(section, key)) {
+      field = ParseIniInteger(raw).value_or(field);
+    }
+  }
+  void operator()(const char* section, const std::string& key, bool& field) const {
+    if (const char* raw = Value(section, key)) {
+      field = ParseIniBoolean(raw).value_or(field);
+    }
+  }
+  void operator()(const char* section, const std::string& key, double& field) const {
+    if (const char* raw = Value(section, key)) {
+      field = ParseIniFloat(raw, separator_).value_or(field);
+    }
+  }
+  void operator()(const char* section, const std::string& key, QString& field) const {
+    if (const char* raw = Value(section, key)) field = DecodeIniText(raw);
+  }
+
+ private:
+  const char* Value(const char* section, const std::string& key) const {
+    return ini_.GetValue(section, key.c_str(), nullptr);
+  }
+
+  const CSimpleIniA& ini_;
+  std::string separator_;
+};
+
+class TSaver {
+ public:
+  TSaver(CSimpleIniA& ini, const QString& separator)
+      : ini_(ini), separator_(separator.toStdString()) {}
+
+  void operator()(const char* section, const std::string& key, int32_t field) {
+    Set(section, key, FormatIniInteger(field));
+  }
+  void operator()(const char* section, const std::string& key, bool field) {
+    Set(section, key, FormatIniBoolean(field));
+  }
+  void operator()(const char* section, const std::string& key, double field) {
+    Set(section, key, FormatIniFloat(field, separator_));
+  }
+  void operator()(const char* section, const std::string& key, const QString& field) {
+    Set(section, key, EncodeIniText(field));
+  }
+
+  bool Failed() const { return failed_; }
+
+ private:
+  void Set(const char* section, const std::string& key, const std::string& value) {
+    if (ini_.SetValue(section, key.c_str(), value.c_str()) < 0) failed_ = true;
+  }
+
+  CSimpleIniA& ini_;
+  std::string separator_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+QString TSaveError::Text(const QString& format) const {
+  QString text = format;
+  return text.replace(QLatin1String("%s"), QDir::toNativeSeparators(Path));
+}
+
+QString RegionalDecimalSeparator() { return QLocale().decimalPoint(); }
+
+void LoadConfig(TConfigData& config, const QString& path) {
+  LoadConfig(config, path, RegionalDecimalSeparator());
+}
+
+void LoadConfig(TConfigData& config, const QString& path, const QString& decimalSeparator) {
+  CSimpleIniA ini;
+  MakeIni(ini);
+  if (ReadIni(ini, path)) ini.Reset();
+
+  const TConfigData& defaults = DefaultConfig();
+  const int32_t ledTheme = config.LedTheme;
+  config = defaults;
+  config.LedTheme = ledTheme;
+  VisitStoredFields(config, TLoader(ini, decimalSeparator));
+  config.PlayerPath = CutToMaxTextLength(config.PlayerPath);
+}
+
+std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& path) {
+  return SaveConfig(config, path, RegionalDecimalSeparator());
+}
+
+std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& path,
+                                     const QString& decimalSeparator) {
+  CSimpleIniA ini;
+  MakeIni(ini);
+  // A file that exists but cannot be read is not overwritten: its content would be lost.
+  if (const std::optional<int> error = ReadIni(ini, path)) return TSaveError{path, *error};
+
+  TConfigData stored = config;
+  stored.PlayerPath = CutToMaxTextLength(stored.PlayerPath);
+  TSaver saver(ini, decimalSeparator);
+  VisitStoredFields(std::as_const(stored), saver);
+  std::string text;
+  if (saver.Failed() || ini.Save(text, false) < 0) return TSaveError{path, ENOMEM};
+
+  const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+  if (const std::optional<TFileWriteError> error = WriteFileAtomically(path, bytes)) {
+    return TSaveError{path, error->Errno};
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> ReadStartupLanguage(const QString& path) {
+  if (!QFileInfo(path).isFile()) return std::nullopt;
+  CSimpleIniA ini;
+  MakeIni(ini);
+  if (ReadIni(ini, path)) ini.Reset();
+  QString language = DefaultConfig().Language;
+  TLoader(ini, QString())(kApplication, "Lang", language);
+  return language;
+}
+
+QString ConfFolder(const QString& programFolder) {
+  return QDir(programFolder).filePath(QStringLiteral("conf"));
+}
+
+QString SettingsFilePath(const QString& programFolder) {
+  return QDir(ConfFolder(programFolder)).filePath(QStringLiteral("qv7300cl.ini"));
+}
+
+}  // namespace qv
