@@ -33,6 +33,8 @@ void TConnWorker::RunPosted() {
 
 void TConnWorker::Turn() { conn_->Turn(); }
 
+void TConnWorker::Joined() { std::lock_guard lock(mutex_); }
+
 TConn::TConn(bool silent) : silent_(silent) {
   thread_ = new QThread;
   thread_->setObjectName(QStringLiteral("conn-worker"));
@@ -73,6 +75,7 @@ void TConn::Terminate() {
     QThread::currentThread()->quit();
   });
   thread_->wait();
+  worker_->Joined();
   delete worker_;
   delete thread_;
   worker_ = nullptr;

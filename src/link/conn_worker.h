@@ -20,6 +20,9 @@ class TConnWorker : public QObject {
 
   // Any thread: queues `fn` to run on the worker thread, in order.
   void Post(std::function<void()> fn);
+  // Owner thread, after the worker thread has ended: orders everything the worker did before the
+  // owner's next steps (thread joins inside Qt are invisible to race detectors).
+  void Joined();
 
  public Q_SLOTS:
   void RunPosted();
