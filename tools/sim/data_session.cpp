@@ -1,7 +1,6 @@
 #include "data_session.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <cmath>
 
 #include "client_messages.h"
@@ -16,10 +15,6 @@ namespace {
 constexpr int kPeriodicTickMs = 50;
 constexpr int kScanBlockMs = 50;  // 20 blocks a second
 constexpr qint64 kMaxFramesPerTick = 50;
-
-QJsonObject Event(const char* name, int index) {
-  return {{QStringLiteral("event"), QLatin1String(name)}, {QStringLiteral("index"), index}};
-}
 
 }  // namespace
 
@@ -40,7 +35,7 @@ DataSession::DataSession(SimulatedDevice& device, QTcpSocket* socket)
   connect(&scanTimer_, &QTimer::timeout, this, &DataSession::OnScanTimer);
   connect(socket_, &QTcpSocket::readyRead, this, &DataSession::OnReadyRead);
   connect(socket_, &QTcpSocket::disconnected, this, &DataSession::OnDisconnected);
-  EmitEvent(Event("connected", device_.index()));
+  EmitEvent({{"event", QStringLiteral("connected")}, {"index", device_.index()}});
   const double silentAfter = device_.config().faults.silentAfterSec;
   if (silentAfter > 0) QTimer::singleShot(int(silentAfter * 1000), this, &DataSession::GoQuiet);
   if (socket_->state() != QAbstractSocket::ConnectedState) OnDisconnected();
@@ -50,7 +45,7 @@ void DataSession::OnDisconnected() {
   if (!socket_) return;
   device_.SetLoggedIn(this, false);
   StopStreaming();
-  EmitEvent(Event("disconnected", device_.index()));
+  EmitEvent({{"event", QStringLiteral("disconnected")}, {"index", device_.index()}});
   socket_ = nullptr;
   deleteLater();
 }
@@ -67,7 +62,7 @@ void DataSession::Send(const QByteArray& payload) {
 void DataSession::GoQuiet() {
   quiet_ = true;
   StopStreaming();
-  EmitEvent(Event("quiet", device_.index()));
+  EmitEvent({{"event", QStringLiteral("quiet")}, {"index", device_.index()}});
 }
 
 void DataSession::OnReadyRead() {
@@ -84,10 +79,10 @@ void DataSession::Handle(const QByteArray& message) {
     HandleLogin(message);
     return;
   }
-  QJsonObject event = Event("received", device_.index());
-  event.insert(QStringLiteral("id"), id);
-  event.insert(QStringLiteral("hex"), QString::fromLatin1(message.toHex()));
-  EmitEvent(event);
+  EmitEvent({{"event", QStringLiteral("received")},
+             {"index", device_.index()},
+             {"id", id},
+             {"hex", QString::fromLatin1(message.toHex())}});
 
   if (id == 12) {
     Send(IdentityMessage(device_.config().serial));
@@ -134,9 +129,7 @@ void DataSession::HandleLogin(const QByteArray& message) {
     }
   }
   const bool granted = code == 2;
-  QJsonObject event = Event("login", device_.index());
-  event.insert(QStringLiteral("ok"), granted);
-  EmitEvent(event);
+  EmitEvent({{"event", QStringLiteral("login")}, {"index", device_.index()}, {"ok", granted}});
 
   const bool wasLoggedIn = loggedIn_;
   loggedIn_ = granted;

@@ -1,7 +1,7 @@
 // qv7300sim: plays one or many QV7300 FM monitoring receivers on 127.0.0.1 for the client's tests
 // and demos. Reports on stdout, one JSON object a line.
 #include <QCoreApplication>
-#include <QJsonObject>
+#include <QJsonDocument>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -52,14 +52,14 @@ int main(int argc, char** argv) {
   }
 
   for (const auto& d : devices) {
-    qvsim::EmitEvent({{QStringLiteral("event"), QStringLiteral("listening")},
-                      {QStringLiteral("index"), d->index()},
-                      {QStringLiteral("serial"), QString::fromLatin1(d->config().serial)},
-                      {QStringLiteral("dataPort"), d->dataPort()},
-                      {QStringLiteral("statusPort"), d->statusPort()},
-                      {QStringLiteral("audioPort"), d->audioPort()}});
+    qvsim::EmitEvent({{"event", QStringLiteral("listening")},
+                      {"index", d->index()},
+                      {"serial", QString::fromLatin1(d->config().serial)},
+                      {"dataPort", d->dataPort()},
+                      {"statusPort", d->statusPort()},
+                      {"audioPort", d->audioPort()}});
   }
-  qvsim::EmitEvent({{QStringLiteral("event"), QStringLiteral("ready")}});
+  qvsim::EmitEvent({{"event", QStringLiteral("ready")}});
   const int rc = app.exec();
   devices.clear();
   return rc;

@@ -9,7 +9,6 @@ namespace qvsim {
 
 namespace {
 
-
 // The option's value as a number within [low, high]; an error text otherwise.
 QString ReadNumber(const QCommandLineParser& p, const QCommandLineOption& o, double low,
                    double high, double& out) {

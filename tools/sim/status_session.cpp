@@ -31,9 +31,7 @@ void StatusSession::OnReadyRead() {
     }
     const uint8_t mode = device_.StatusMode();
     socket_->write(StatusAnswer(mode, device_.config().serial));
-    EmitEvent({{QStringLiteral("event"), QStringLiteral("status")},
-               {QStringLiteral("index"), device_.index()},
-               {QStringLiteral("mode"), mode}});
+    EmitEvent({{"event", QStringLiteral("status")}, {"index", device_.index()}, {"mode", mode}});
   }
   // Keep only what may still be the start of a request.
   if (pending_.size() >= kRequest.size()) pending_ = pending_.right(kRequest.size() - 1);
