@@ -128,6 +128,36 @@ TEST_F(SimData, ShortLoginMessageIsAnIncorrectSequence) {
   EXPECT_EQ(uint8_t((*result)[1]), 7);
 }
 
+TEST_F(SimData, FramesSplitOverWritesAndZeroBytesBetweenThemAreRead) {
+  StartSim({});
+  const QByteArray login = Framed(LoginPayload("qv7300"));
+  client_.SendRaw(QByteArray(2, '\0') + login.left(7));
+  client_.socket().flush();
+  Spin(100);
+  EXPECT_TRUE(client_.messages().empty()) << "half a login is not answered";
+  client_.SendRaw(login.mid(7) + QByteArray(3, '\0') + Framed(QByteArray(1, char(12))));
+  const auto result = client_.WaitFor(2);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(uint8_t((*result)[1]), 2);
+  EXPECT_TRUE(client_.WaitFor(1));
+}
+
+TEST_F(SimData, BandScanWithStepZeroIsIgnored) {
+  StartSim({QStringLiteral("--rate"), QStringLiteral("200")});
+  LogIn();
+  client_.Send(QByteArray("\x09\x00\x28\x3c\x29\x68\x00", 7));
+  Spin(200);
+  const size_t seen = client_.messages().size();
+  // Frames go on after the ignored request.
+  ASSERT_TRUE(WaitUntil([&] { return client_.messages().size() > seen + 10; }));
+  size_t frames = 0;
+  for (const QByteArray& m : client_.messages()) {
+    EXPECT_NE(uint8_t(m[0]), 10);
+    if (uint8_t(m[0]) == 14) ++frames;
+  }
+  EXPECT_GT(frames, 10u);
+}
+
 TEST_F(SimData, SecondClientIsRefusedWhileOneIsLoggedIn) {
   StartSim({});
   LogIn();

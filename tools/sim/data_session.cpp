@@ -15,6 +15,8 @@ namespace {
 constexpr int kPeriodicTickMs = 50;
 constexpr int kScanBlockMs = 50;  // 20 blocks a second
 constexpr qint64 kMaxFramesPerTick = 50;
+// A client that stops reading makes the device drop frames instead of queueing them without end.
+constexpr qint64 kMaxQueuedBytes = 1 << 20;
 
 }  // namespace
 
@@ -184,6 +186,10 @@ QByteArray DataSession::NextFrame() {
 
 void DataSession::OnFrameTimer() {
   if (!CanSend()) return;
+  if (socket_->bytesToWrite() > kMaxQueuedBytes) {
+    ResumeFrames();
+    return;
+  }
   const qint64 due =
       qint64(std::floor(double(sinceFramesStarted_.elapsed()) * device_.config().rateHz / 1000.0)) +
       1;
