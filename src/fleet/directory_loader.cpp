@@ -358,24 +358,21 @@ TDirectoryLoadResult ParseDirectory(const QByteArray& json, const QString& fileN
   return result;
 }
 
-TDirectoryLoadResult LoadDirectoryFile(const QString& path) {
+std::variant<TDirectoryFileData, TDirectoryIssue> ReadDirectoryFile(const QString& path) {
   QFile file(path);
-  TDirectoryLoadResult result;
-  if (!file.open(QIODevice::ReadOnly)) {
-    result.Outcome =
-        TDirectoryIssue{path, 0, {}, QStringLiteral("cannot read: ") + file.errorString()};
-    return result;
-  }
-  if (file.size() > kMaxDirectoryFileSize) {
-    result.Outcome = TDirectoryIssue{path, 0, {}, QStringLiteral("larger than 64 MiB")};
-    return result;
-  }
+  if (!file.open(QIODevice::ReadOnly))
+    return TDirectoryIssue{path, 0, {}, QStringLiteral("cannot read: ") + file.errorString()};
   const QByteArray data = file.read(kMaxDirectoryFileSize + 1);
-  if (data.size() > kMaxDirectoryFileSize) {
-    result.Outcome = TDirectoryIssue{path, 0, {}, QStringLiteral("larger than 64 MiB")};
-    return result;
-  }
-  return ParseDirectory(data, path, file.permissions());
+  if (data.size() > kMaxDirectoryFileSize)
+    return TDirectoryIssue{path, 0, {}, QStringLiteral("larger than 64 MiB")};
+  return TDirectoryFileData{data, file.permissions()};
+}
+
+TDirectoryLoadResult LoadDirectoryFile(const QString& path) {
+  auto read = ReadDirectoryFile(path);
+  if (auto* error = std::get_if<TDirectoryIssue>(&read)) return TDirectoryLoadResult{*error, {}};
+  const auto& file = std::get<TDirectoryFileData>(read);
+  return ParseDirectory(file.Data, path, file.Permissions);
 }
 
 }  // namespace qv

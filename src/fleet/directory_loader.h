@@ -33,6 +33,14 @@ inline constexpr qint64 kMaxDirectoryFileSize = 64 * 1024 * 1024;
 TDirectoryLoadResult ParseDirectory(const QByteArray& json, const QString& fileName,
                                     QFileDevice::Permissions permissions = {});
 
+struct TDirectoryFileData {
+  QByteArray Data;
+  QFileDevice::Permissions Permissions;
+};
+
+// Reads the file at `path` whole (at most kMaxDirectoryFileSize bytes) with its permission bits.
+std::variant<TDirectoryFileData, TDirectoryIssue> ReadDirectoryFile(const QString& path);
+
 // Reads and parses the file at `path`.
 TDirectoryLoadResult LoadDirectoryFile(const QString& path);
 
