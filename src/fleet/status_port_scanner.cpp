@@ -1,5 +1,6 @@
 #include "status_port_scanner.h"
 
+#include <QNetworkProxy>
 #include <QPointer>
 
 #include "conn_status.h"
@@ -27,6 +28,8 @@ TStatusPortScanner::TStatusPortScanner(QObject* parent) : QObject(parent) {
   cycle_.setTimerType(Qt::PreciseTimer);
   connect(&cycle_, &QTimer::timeout, this, &TStatusPortScanner::Cycle);
   socket_.setReadBufferSize(kMaxResponseBytes);
+  // Status ports are reached directly; a system proxy has no business with this raw exchange.
+  socket_.setProxy(QNetworkProxy::NoProxy);
   connect(&socket_, &QAbstractSocket::errorOccurred, this,
           [this](QAbstractSocket::SocketError error) {
             lastError_ = error;
