@@ -1,13 +1,12 @@
 // qv7300ctl choose --directory FILE --site NAME [--limit MS] [--json]: the device of a site that
 // the client would connect to (-2 when none can be used; exit status 1 then).
 #include <QEventLoop>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
 
 #include "command.h"
 #include "directory_loader.h"
 #include "group_device_choice.h"
+#include "json_line.h"
 
 namespace qvctl {
 namespace {
@@ -74,8 +73,7 @@ int Run(const QStringList& args) {
   loop.exec();
 
   if (json) {
-    const QJsonObject object{{"site", site}, {"chosen", chosen}};
-    std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+    JsonLine().Add("site", site).Add("chosen", int(chosen)).Print();
   } else if (chosen == qv::kNoDeviceChosen) {
     std::fprintf(stdout, "%s: no device can be used\n", qPrintable(site));
   } else {

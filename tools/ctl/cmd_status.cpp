@@ -2,14 +2,13 @@
 // devices are free. One line per scanned port (a repeated HOST:PORT is scanned once). Exit status
 // 0 when every device answered, 1 otherwise or on invalid input.
 #include <QEventLoop>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
 
 #include "command.h"
 #include "conn_status.h"
 #include "directory_loader.h"
 #include "group_device_choice.h"
+#include "json_line.h"
 #include "status_answer.h"
 #include "status_port_scanner.h"
 
@@ -47,12 +46,16 @@ QString NodeText(const qv::TTCPNode& node) {
   return text;
 }
 
-QJsonObject NodeJson(const qv::TTCPNode& node) {
-  QJsonObject object{{"address", node.Address}, {"port", node.Port}, {"result", node.Result}};
+QByteArray NodeJson(const qv::TTCPNode& node) {
+  qvctl::JsonLine line;
+  line.Add("address", node.Address).Add("port", node.Port).Add("result", int(node.Result));
   const auto answer = qv::ParseStatusAnswer(node.Response);
-  object["mode"] = answer ? QJsonValue(answer->Mode) : QJsonValue();
-  object["serial"] = answer ? QJsonValue(answer->Serial) : QJsonValue();
-  return object;
+  if (answer) {
+    line.Add("mode", int(answer->Mode)).Add("serial", answer->Serial);
+  } else {
+    line.AddRaw("mode", "null").AddRaw("serial", "null");
+  }
+  return line.Text();
 }
 
 int Run(const QStringList& args) {
@@ -103,8 +106,7 @@ int Run(const QStringList& args) {
   bool allAnswered = true;
   for (const qv::TTCPNode& node : scanner.Nodes()) {
     allAnswered = allAnswered && node.Result == qv::stConnected;
-    const QByteArray line = json ? QJsonDocument(NodeJson(node)).toJson(QJsonDocument::Compact)
-                                 : NodeText(node).toUtf8();
+    const QByteArray line = json ? NodeJson(node) : NodeText(node).toUtf8();
     std::fprintf(stdout, "%s\n", line.constData());
   }
   return allAnswered ? kExitOk : kExitUnreachable;
