@@ -14,6 +14,8 @@ TBandScan::TBandScan(TBandAnalyzer& analyzer, TBandScanHooks hooks)
   analyzer_.SetOnPeakSelected([this](int32_t frequency) { TuneToPeak(frequency); });
 }
 
+TBandScan::~TBandScan() { analyzer_.SetOnPeakSelected(nullptr); }
+
 void TBandScan::SetStepPosition(int position) {
   stepPosition_ = std::clamp(position, kMinStepPosition, kMaxStepPosition);
 }

@@ -52,8 +52,12 @@ class TBandScan {
   static constexpr int kMaxStepPosition = 3;
   static constexpr int kStepUnitKHz = 5;
 
-  // `analyzer` must outlive this object; its OnPeakSelected is routed to TuneToPeak.
+  // `analyzer` must outlive this object; its OnPeakSelected is routed to TuneToPeak until this
+  // object is destroyed.
   TBandScan(TBandAnalyzer& analyzer, TBandScanHooks hooks);
+  ~TBandScan();
+  TBandScan(const TBandScan&) = delete;
+  TBandScan& operator=(const TBandScan&) = delete;
 
   // The step track bar's position (1..3, limited to that); the step is position x 5 kHz.
   void SetStepPosition(int position);

@@ -239,5 +239,19 @@ TEST_F(BandScanTest, AChosenStationIsTunedOnTheGrid) {
   EXPECT_EQ(sent[sent.size() - 2], Tune(10800));
 }
 
+TEST_F(BandScanTest, AnAnalyzerOutlivingItsScanControlSelectsWithoutTuning) {
+  TBandAnalyzer outliving;
+  {
+    TBandScan gone(outliving, Hooks());
+    gone.Start(87, 108, 1);
+    gone.PointsReceived(Block(90000, {1000, 6000, 1000}));
+  }
+  outliving.SetRefLevel(4000);
+  outliving.AfterDraw(QDateTime());
+  sent.clear();
+  EXPECT_EQ(outliving.SelectPeakAt(90000)->Frequency, 90005);
+  EXPECT_TRUE(sent.empty());
+}
+
 }  // namespace
 }  // namespace qv
