@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -71,7 +71,8 @@ void BM_CodecFrames64(benchmark::State& state) {
     benchmark::DoNotOptimize(seen);
   }
   state.SetItemsProcessed(state.iterations() * framesPerChunk);
-  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()) * framesPerChunk, benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(double(state.iterations()) * framesPerChunk, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CodecFrames64);
 

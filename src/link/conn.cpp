@@ -289,7 +289,8 @@ void TConn::CheckReceiveTimeout() {
     Drop();
     return;
   }
-  const long long left = receive_timeout_enabled_ ? receive_timeout_ - elapsed : receive_timeout_.load();
+  const long long left =
+      receive_timeout_enabled_ ? receive_timeout_ - elapsed : receive_timeout_.load();
   receive_timer_->start(int(std::max<long long>(1, left)));
 }
 

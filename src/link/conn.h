@@ -62,11 +62,13 @@ class TConn : public QObject {
   void SetSilent(bool silent) { silent_ = silent; }
 
   template <class C>
-  void ToggleDataHandler(C* obj, void (C::*m)(TConn*, const QByteArray&, int, TDateTime, uint32_t)) {
+  void ToggleDataHandler(C* obj,
+                         void (C::*m)(TConn*, const QByteArray&, int, TDateTime, uint32_t)) {
     data_listeners_.Toggle(obj, m);
   }
   template <class C>
-  void ToggleSentHandler(C* obj, void (C::*m)(TConn*, const QByteArray&, int, TDateTime, uint32_t)) {
+  void ToggleSentHandler(C* obj,
+                         void (C::*m)(TConn*, const QByteArray&, int, TDateTime, uint32_t)) {
     sent_listeners_.Toggle(obj, m);
   }
   template <class C>
@@ -147,7 +149,8 @@ class TConn : public QObject {
   std::atomic<int> receive_timeout_{60000};
   std::atomic<bool> receive_timeout_enabled_{true};
   std::atomic<int> idle_interval_{1000};
-  std::atomic<long long> last_data_ms_{0};  // monotonic ms; 0 until the first turn of a connected link
+  std::atomic<long long> last_data_ms_{
+      0};  // monotonic ms; 0 until the first turn of a connected link
 
   TBuffer buffer_;
   DataListeners data_listeners_;

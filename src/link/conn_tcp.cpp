@@ -94,12 +94,13 @@ void TConnTCPfun::CreateSocket() {
       Disconnect(stDisconnected);
     }
   });
-  QObject::connect(socket_, &QTcpSocket::errorOccurred, Worker(), [this](QAbstractSocket::SocketError e) {
-    // Errors of an attempt still under way are left to the attempt counter; a closing peer is
-    // reported through `disconnected`.
-    if (e == QAbstractSocket::RemoteHostClosedError) return;
-    NotifyFailure(stSocketError);
-  });
+  QObject::connect(socket_, &QTcpSocket::errorOccurred, Worker(),
+                   [this](QAbstractSocket::SocketError e) {
+                     // Errors of an attempt still under way are left to the attempt counter; a
+                     // closing peer is reported through `disconnected`.
+                     if (e == QAbstractSocket::RemoteHostClosedError) return;
+                     NotifyFailure(stSocketError);
+                   });
 }
 
 TConnStatus TConnTCPfun::DoConnect() {

@@ -60,7 +60,8 @@ void TDev::SetProtocol(std::unique_ptr<TProtocolAutomata> codec) {
   if (!codec_) return;
   NotifyAction(daChangeProtocol);
   codec_->Reset();
-  codec_->SetOnChanges([this](const TChangeArray& packet, int length) { OnPacket(packet, length); });
+  codec_->SetOnChanges(
+      [this](const TChangeArray& packet, int length) { OnPacket(packet, length); });
 }
 
 void TDev::SetSilent(bool silent) {

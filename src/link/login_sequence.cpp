@@ -6,12 +6,18 @@ namespace qv {
 
 const char* RefusalText(int reason) {
   switch (reason) {
-    case kWrongPassword: return "Wrong Password";
-    case kGsmSession: return "GSM Session underway";
-    case kSnmpSession: return "SNMP Session underway";
-    case kUnknownReason: return "Unknown Reason";
-    case kBadAuthSequence: return "Incorrect Authentication Sequence";
-    default: return "";
+    case kWrongPassword:
+      return "Wrong Password";
+    case kGsmSession:
+      return "GSM Session underway";
+    case kSnmpSession:
+      return "SNMP Session underway";
+    case kUnknownReason:
+      return "Unknown Reason";
+    case kBadAuthSequence:
+      return "Incorrect Authentication Sequence";
+    default:
+      return "";
   }
 }
 

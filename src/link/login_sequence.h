@@ -39,14 +39,14 @@ bool VersionHidesGroupDetector(QByteArrayView version);
 class TLoginSequence {
  public:
   struct Events {
-    std::function<void()> connected;                  // identity request just sent
-    std::function<void(int code)> loginResult;        // every login result, codes 0..255
-    std::function<void()> loggedIn;                   // code 2
-    std::function<void(int reason)> refused;          // codes 3..7; the device is disconnected
+    std::function<void()> connected;            // identity request just sent
+    std::function<void(int code)> loginResult;  // every login result, codes 0..255
+    std::function<void()> loggedIn;             // code 2
+    std::function<void(int reason)> refused;    // codes 3..7; the device is disconnected
     std::function<void(const msg::DeviceInfo&, bool hideGroupDetector)> deviceInfo;
     std::function<void()> controlGranted;
-    std::function<void(int dbuv)> rfThreshold;        // only when the device gives one
-    std::function<void(int reason)> disconnected;     // reason in force when the link went down
+    std::function<void(int dbuv)> rfThreshold;     // only when the device gives one
+    std::function<void(int reason)> disconnected;  // reason in force when the link went down
   };
 
   // `dev` sends and disconnects; it must outlive the sequence.

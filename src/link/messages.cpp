@@ -39,7 +39,9 @@ void PutText(QByteArray& out, const QByteArray& text, int length, char pad) {
   for (qsizetype i = text.size(); i < length; ++i) out.append(pad);
 }
 bool Fits(QByteArrayView p, Id id, int length) { return p.size() >= length && U8(p, 0) == id; }
-QByteArray Slice(QByteArrayView p, int at, int length) { return p.sliced(at, length).toByteArray(); }
+QByteArray Slice(QByteArrayView p, int at, int length) {
+  return p.sliced(at, length).toByteArray();
+}
 
 }  // namespace
 
@@ -142,7 +144,8 @@ QByteArray EncodeRdsAf(const RdsAf& m) {
   out.append(char(m.method));
   out.append(char(m.count));
   if (m.method == 1) {
-    for (int i = 0; i < m.count; ++i) out.append(char(i < int(m.codes.size()) ? m.codes[size_t(i)] : 0));
+    for (int i = 0; i < m.count; ++i)
+      out.append(char(i < int(m.codes.size()) ? m.codes[size_t(i)] : 0));
   } else if (m.method == 2) {
     out.append(char(m.tuned));
     const int pairs = (int(m.count) - 1) / 2;
@@ -172,7 +175,9 @@ QByteArray EncodeRfThreshold(const RfThreshold& m) {
   return out;
 }
 
-bool IsRequest(QByteArrayView payload, Id id) { return payload.size() >= 1 && U8(payload, 0) == id; }
+bool IsRequest(QByteArrayView payload, Id id) {
+  return payload.size() >= 1 && U8(payload, 0) == id;
+}
 
 std::optional<Identity> DecodeIdentity(QByteArrayView p) {
   if (!Fits(p, kIdentity, kIdentityLength)) return std::nullopt;
@@ -215,9 +220,9 @@ std::optional<Measurement> DecodeMeasurement(QByteArrayView p) {
   Measurement m;
   m.length = int(p.size());
   m.time10ms = U32(p, 1);
-  float* const fields[] = {&m.mpx,  &m.posPeakHalf, &m.negPeakHalf, &m.mpxMean,   &m.mpxMin,
-                           &m.left, &m.right,       &m.rf,          &m.pilot,     &m.rds,
-                           &m.multipath, &m.rdsQuality, &m.ber};
+  float* const fields[] = {&m.mpx,       &m.posPeakHalf, &m.negPeakHalf, &m.mpxMean, &m.mpxMin,
+                           &m.left,      &m.right,       &m.rf,          &m.pilot,   &m.rds,
+                           &m.multipath, &m.rdsQuality,  &m.ber};
   int at = 5;
   for (float* f : fields) {
     *f = F32(p, at);

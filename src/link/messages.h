@@ -33,8 +33,8 @@ struct BandScanStart {
   uint16_t to10kHz = 0;
 };
 struct BandScanPoints {
-  uint32_t firstKHz = 0;          // 24 bits on the wire
-  std::vector<uint16_t> levels;   // 0.01 dBuV each
+  uint32_t firstKHz = 0;         // 24 bits on the wire
+  std::vector<uint16_t> levels;  // 0.01 dBuV each
 };
 
 struct Measurement {
@@ -53,7 +53,7 @@ struct Measurement {
   float rdsQuality = 0;   // %
   float ber = 0;
   uint16_t frequency10kHz = 0;
-  uint8_t flags = 0;  // bits 0-1 stereo code, bit 2 RDS present
+  uint8_t flags = 0;       // bits 0-1 stereo code, bit 2 RDS present
   bool hasGroups = false;  // a 64-byte frame
   uint16_t groupsA = 0;    // bit n: group nA received
   uint16_t groupsB = 0;    // bit n: group nB received
@@ -69,7 +69,7 @@ struct RdsPi {
   bool tp = false;
 };
 struct RdsPs {
-  QByteArray ps;  // 8 characters
+  QByteArray ps;   // 8 characters
   uint8_t di = 0;  // d0 = bit 0 .. d3 = bit 3
   bool music = false;
   bool ta = false;
@@ -83,11 +83,11 @@ struct RdsClockTime {
   uint32_t timeWord = 0;  // hour bits 16-12, minute 11-6, offset sign 5, half hours 4-0
 };
 struct RdsAf {
-  uint8_t method = 0;  // 1 = A, 2 = B, others ignored by the client
-  uint8_t count = 0;   // N as transmitted
-  std::vector<uint8_t> codes;                        // method A
-  uint8_t tuned = 0;                                 // method B: code of the tuned transmitter
-  std::vector<std::pair<uint8_t, uint8_t>> pairs;    // method B: (N - 1) div 2 pairs
+  uint8_t method = 0;                              // 1 = A, 2 = B, others ignored by the client
+  uint8_t count = 0;                               // N as transmitted
+  std::vector<uint8_t> codes;                      // method A
+  uint8_t tuned = 0;                               // method B: code of the tuned transmitter
+  std::vector<std::pair<uint8_t, uint8_t>> pairs;  // method B: (N - 1) div 2 pairs
 };
 struct DeviceInfo {
   QByteArray version;  // 9 characters at bytes 1..9
@@ -111,7 +111,7 @@ QByteArray EncodeRfThresholdRequest();
 QByteArray EncodeIdentity(const Identity& m);
 QByteArray EncodeLoginResult(uint8_t code);
 QByteArray EncodeBandScanPoints(const BandScanPoints& m);  // at most kMaxBandScanPoints levels
-QByteArray EncodeMeasurement(const Measurement& m);         // 64 bytes when hasGroups, else 60
+QByteArray EncodeMeasurement(const Measurement& m);        // 64 bytes when hasGroups, else 60
 QByteArray EncodeRdsPi(const RdsPi& m);
 QByteArray EncodeRdsPs(const RdsPs& m);
 QByteArray EncodeRdsRadioText(const RdsRadioText& m);

@@ -10,7 +10,9 @@ void TPAQV7300::Reset() {
   payload_.clear();
 }
 
-QString TPAQV7300::GetName() const { return TProtocolAutomata::GetName() + QStringLiteral("_QV7300"); }
+QString TPAQV7300::GetName() const {
+  return TProtocolAutomata::GetName() + QStringLiteral("_QV7300");
+}
 
 int TPAQV7300::GetVersion() const { return 2 * 256 + 2; }
 

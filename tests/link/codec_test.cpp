@@ -42,7 +42,8 @@ TEST_F(CodecTest, IdentifiesItself) {
 TEST_F(CodecTest, ThreeFramesInOneChunkGiveOneBatchInArrivalOrder) {
   Feed({1, 12, 2, 2, 3, 3, 15, 0x12, 0x34});
   ASSERT_EQ(batches_.size(), 1u);
-  EXPECT_EQ(batches_[0], (std::vector<QByteArray>{Bytes({12}), Bytes({2, 3}), Bytes({15, 0x12, 0x34})}));
+  EXPECT_EQ(batches_[0],
+            (std::vector<QByteArray>{Bytes({12}), Bytes({2, 3}), Bytes({15, 0x12, 0x34})}));
 }
 
 TEST_F(CodecTest, FrameSplitOverTwoChunksCompletesWithTheSecond) {
@@ -120,7 +121,8 @@ TEST_F(CodecTest, EncodedFramesDecodeToTheSamePayloads) {
     payloads.push_back(p);
     stream.append(codec_.Encode(p));
   }
-  for (qsizetype i = 0; i < stream.size(); i += 5) codec_.Feed(QByteArrayView(stream).sliced(i, std::min<qsizetype>(5, stream.size() - i)));
+  for (qsizetype i = 0; i < stream.size(); i += 5)
+    codec_.Feed(QByteArrayView(stream).sliced(i, std::min<qsizetype>(5, stream.size() - i)));
   std::vector<QByteArray> all;
   for (const auto& b : batches_) all.insert(all.end(), b.begin(), b.end());
   EXPECT_EQ(all, payloads);

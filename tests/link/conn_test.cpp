@@ -34,7 +34,9 @@ struct Recorder {
     sent.push_back(data.left(size));
     sentPids.push_back(pid);
   }
-  bool Has(TConnStatus s) const { return std::find(states.begin(), states.end(), s) != states.end(); }
+  bool Has(TConnStatus s) const {
+    return std::find(states.begin(), states.end(), s) != states.end();
+  }
 };
 
 class ConnTest : public ::testing::Test {
@@ -123,7 +125,8 @@ TEST_F(ConnTest, MissingHostOrPortIsRefusedWithoutTouchingTheNetwork) {
     conn_->SetParams(c.params);
     EXPECT_FALSE(conn_->Connect());
     Spin(120);
-    EXPECT_EQ(rec_.states, (States{stConnecting, stInvalidConnectionParams})) << c.params.join(u':').toStdString();
+    EXPECT_EQ(rec_.states, (States{stConnecting, stInvalidConnectionParams}))
+        << c.params.join(u':').toStdString();
   }
 }
 
@@ -133,8 +136,8 @@ TEST_F(ConnTest, RefusedPeerEndsInConnectTimeoutAfterTheLastAttempt) {
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 5000));
   States expected{stConnecting};
   for (int i = 0; i < 5; ++i) expected.insert(expected.end(), {stConnecting, stConnecting});
-  expected.insert(expected.end(), {stConnecting, stUnableToConnect, stConnectTimeout, stNotConnected,
-                                   stDisconnected});
+  expected.insert(expected.end(), {stConnecting, stUnableToConnect, stConnectTimeout,
+                                   stNotConnected, stDisconnected});
   EXPECT_EQ(rec_.states, expected);
   EXPECT_FALSE(conn_->IsConnected());
 }
@@ -176,7 +179,8 @@ TEST_F(ConnTest, DisconnectRequestWhileConnectedTakesTheLinkDown) {
   conn_->Disconnect(stDisconnected);
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
   EXPECT_EQ(rec_.states, (States{stDisconnecting, stDisconnecting, stDisconnected}));
-  ASSERT_TRUE(WaitUntil([&] { return peers_.back()->state() == QAbstractSocket::UnconnectedState; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return peers_.back()->state() == QAbstractSocket::UnconnectedState; }));
 }
 
 TEST_F(ConnTest, DisconnectRequestOnAnIdleConnection) {

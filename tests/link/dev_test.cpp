@@ -24,7 +24,9 @@ struct Listener {
 
 struct SentRecorder {
   std::vector<QByteArray> sent;
-  void OnSent(TConn*, const QByteArray& data, int size, TDateTime, uint32_t) { sent.push_back(data.left(size)); }
+  void OnSent(TConn*, const QByteArray& data, int size, TDateTime, uint32_t) {
+    sent.push_back(data.left(size));
+  }
 };
 
 // A connection without transport; it records its own destruction.
@@ -58,7 +60,9 @@ class DevTest : public ::testing::Test {
     dev_.ToggleStatusHandler(&listener_, &Listener::OnStatus);
     dev_.TogglePacketHandler(&listener_, &Listener::OnPacket);
   }
-  void Data(TConn* conn, const QByteArray& bytes) { dev_.OnConnData(conn, bytes, int(bytes.size()), Now(), 1); }
+  void Data(TConn* conn, const QByteArray& bytes) {
+    dev_.OnConnData(conn, bytes, int(bytes.size()), Now(), 1);
+  }
 
   // Declared before the device object, which unregisters from its connection when it goes.
   ProbeConn first_{nullptr};
@@ -83,8 +87,8 @@ TEST_F(DevTest, SettersAnnounceOnlyRealChangesExceptConfig) {
   dev_.SetSilent(false);
   dev_.SetConfig(nullptr);
   dev_.SetConfig(nullptr);
-  EXPECT_EQ(listener_.actions,
-            (std::vector<TdAction>{daChangeSubPos, daChangeSilent, daChangeConfig, daChangeConfig}));
+  EXPECT_EQ(listener_.actions, (std::vector<TdAction>{daChangeSubPos, daChangeSilent,
+                                                      daChangeConfig, daChangeConfig}));
   EXPECT_EQ(dev_.SubPos(), 7);
 }
 

@@ -1,9 +1,9 @@
+#include "listener_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "listener_list.h"
 
 namespace qv {
 namespace {

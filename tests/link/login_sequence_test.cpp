@@ -1,11 +1,12 @@
 // The opening exchange of a connection, driven message by message.
+#include "login_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "dev.h"
-#include "login_sequence.h"
 #include "pa_qv7300.h"
 #include "wait.h"
 
@@ -43,7 +44,9 @@ class LoginSequenceTest : public ::testing::Test {
     auto& ev = seq_.events();
     ev.loggedIn = [this] { log_.push_back("loggedIn"); };
     ev.refused = [this](int r) { log_.push_back("refused " + std::to_string(r)); };
-    ev.deviceInfo = [this](const msg::DeviceInfo&, bool hide) { log_.push_back(hide ? "info hide" : "info show"); };
+    ev.deviceInfo = [this](const msg::DeviceInfo&, bool hide) {
+      log_.push_back(hide ? "info hide" : "info show");
+    };
     ev.controlGranted = [this] { log_.push_back("control"); };
     ev.rfThreshold = [this](int dbuv) { log_.push_back("rf " + std::to_string(dbuv)); };
     ev.disconnected = [this](int r) { log_.push_back("down " + std::to_string(r)); };
@@ -129,7 +132,8 @@ TEST_F(LoginSequenceTest, FirmwareVersionDecidesTheGroupDetector) {
   for (const Case& c : {Case{"2.4.1", true}, Case{"2.5.0", false}, Case{"3.0.0", false},
                         Case{"1.9.0", false}, Case{"1.4.9", true}, Case{"2.4", true},
                         Case{"2", true}, Case{"", true}, Case{"12.0.0", false}}) {
-    EXPECT_EQ(VersionHidesGroupDetector(QByteArray(c.version) + QByteArray(3, '\0')), c.hides) << c.version;
+    EXPECT_EQ(VersionHidesGroupDetector(QByteArray(c.version) + QByteArray(3, '\0')), c.hides)
+        << c.version;
   }
 }
 

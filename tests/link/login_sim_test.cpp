@@ -60,12 +60,15 @@ struct Session {
     }
     if (hasResult) loginBatch = ids;
   }
-  bool Down() const { return std::find(states.begin(), states.end(), stDisconnected) != states.end(); }
+  bool Down() const {
+    return std::find(states.begin(), states.end(), stDisconnected) != states.end();
+  }
 };
 
 TEST(LoginAgainstSimulator, GrantedLoginLeadsToControlAndFrames) {
   qvtest::SimProcess sim;
-  ASSERT_TRUE(sim.Start({QStringLiteral("--rate"), QStringLiteral("50")})) << sim.error().toStdString();
+  ASSERT_TRUE(sim.Start({QStringLiteral("--rate"), QStringLiteral("50")}))
+      << sim.error().toStdString();
   Session s(sim.device().dataPort, QStringLiteral("qv7300"));
   ASSERT_TRUE(qvtest::WaitUntil([&] { return s.granted && s.framesProcessed > 5; }, 10000));
   EXPECT_EQ(s.loginResults, std::vector<int>{2});
@@ -82,11 +85,21 @@ TEST(LoginAgainstSimulator, EveryRefusalEndsTheConnectionWithItsReason) {
   };
   const Case cases[] = {
       {{}, QStringLiteral("wrong"), kWrongPassword},
-      {{QStringLiteral("--login-code"), QStringLiteral("3")}, QStringLiteral("qv7300"), kWrongPassword},
-      {{QStringLiteral("--login-code"), QStringLiteral("4")}, QStringLiteral("qv7300"), kGsmSession},
-      {{QStringLiteral("--login-code"), QStringLiteral("5")}, QStringLiteral("qv7300"), kSnmpSession},
-      {{QStringLiteral("--login-code"), QStringLiteral("6")}, QStringLiteral("qv7300"), kUnknownReason},
-      {{QStringLiteral("--login-code"), QStringLiteral("7")}, QStringLiteral("qv7300"), kBadAuthSequence},
+      {{QStringLiteral("--login-code"), QStringLiteral("3")},
+       QStringLiteral("qv7300"),
+       kWrongPassword},
+      {{QStringLiteral("--login-code"), QStringLiteral("4")},
+       QStringLiteral("qv7300"),
+       kGsmSession},
+      {{QStringLiteral("--login-code"), QStringLiteral("5")},
+       QStringLiteral("qv7300"),
+       kSnmpSession},
+      {{QStringLiteral("--login-code"), QStringLiteral("6")},
+       QStringLiteral("qv7300"),
+       kUnknownReason},
+      {{QStringLiteral("--login-code"), QStringLiteral("7")},
+       QStringLiteral("qv7300"),
+       kBadAuthSequence},
   };
   for (const Case& c : cases) {
     qvtest::SimProcess sim;
@@ -105,7 +118,8 @@ TEST(LoginAgainstSimulator, EveryRefusalEndsTheConnectionWithItsReason) {
 
 TEST(LoginAgainstSimulator, FrameBeforeTheResultIsIgnoredAndFrameAfterItProcessed) {
   qvtest::SimProcess sim;
-  ASSERT_TRUE(sim.Start({QStringLiteral("--frame-around-login"), QStringLiteral("--rate"), QStringLiteral("1")}))
+  ASSERT_TRUE(sim.Start(
+      {QStringLiteral("--frame-around-login"), QStringLiteral("--rate"), QStringLiteral("1")}))
       << sim.error().toStdString();
   Session s(sim.device().dataPort, QStringLiteral("qv7300"));
   ASSERT_TRUE(qvtest::WaitUntil([&] { return !s.loginBatch.isEmpty(); }, 10000));

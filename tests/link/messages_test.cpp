@@ -1,10 +1,10 @@
 // Every message encodes to its documented bytes and decodes back; short payloads never decode.
+#include "messages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
-
-#include "messages.h"
 
 namespace qv::msg {
 namespace {
@@ -67,10 +67,9 @@ TEST(Messages, MeasurementFrameFieldsSitAtTheirOffsets) {
   const QByteArray p = EncodeMeasurement(m);
   ASSERT_EQ(p.size(), 64);
   EXPECT_EQ(p.left(5), Bytes({14, 1, 2, 3, 4}));
-  const std::pair<int, float> reals[] = {{5, 70.5f},  {9, 37.25f}, {13, 36.0f}, {17, 55.0f},
-                                         {21, 12.5f}, {25, -6.0f}, {29, -7.5f}, {33, 62.25f},
-                                         {37, 6.75f}, {41, 3.5f},  {45, 4.0f},  {49, 98.5f},
-                                         {53, 0.0125f}};
+  const std::pair<int, float> reals[] = {
+      {5, 70.5f},   {9, 37.25f}, {13, 36.0f}, {17, 55.0f}, {21, 12.5f}, {25, -6.0f},  {29, -7.5f},
+      {33, 62.25f}, {37, 6.75f}, {41, 3.5f},  {45, 4.0f},  {49, 98.5f}, {53, 0.0125f}};
   for (auto [at, value] : reals) EXPECT_EQ(LeFloat(p, at), value) << "offset " << at;
   EXPECT_EQ(p.mid(57), Bytes({0x28, 0xD2, 0x05, 0x80, 0x15, 0x00, 0x02}));
 
@@ -95,9 +94,9 @@ TEST(Messages, MeasurementFrameFieldsSitAtTheirOffsets) {
 
 TEST(Messages, StereoNeedsStereoCodeOne) {
   Measurement m;
-  for (auto [flags, stereo, rds] : {std::tuple{0, false, false}, std::tuple{1, true, false},
-                                   std::tuple{3, false, false}, std::tuple{4, false, true},
-                                   std::tuple{0xFD, true, true}}) {
+  for (auto [flags, stereo, rds] :
+       {std::tuple{0, false, false}, std::tuple{1, true, false}, std::tuple{3, false, false},
+        std::tuple{4, false, true}, std::tuple{0xFD, true, true}}) {
     m.flags = uint8_t(flags);
     EXPECT_EQ(m.Stereo(), stereo) << flags;
     EXPECT_EQ(m.RdsPresent(), rds) << flags;
@@ -201,20 +200,29 @@ TEST(Messages, ShortOrForeignPayloadsNeverDecode) {
     std::function<bool(QByteArrayView)> decodes;
   };
   const Case cases[] = {
-      {"identity", EncodeIdentity({"SN000001"}), [](QByteArrayView p) { return DecodeIdentity(p).has_value(); }},
+      {"identity", EncodeIdentity({"SN000001"}),
+       [](QByteArrayView p) { return DecodeIdentity(p).has_value(); }},
       {"login", EncodeLogin("pw"), [](QByteArrayView p) { return DecodeLogin(p).has_value(); }},
-      {"login result", EncodeLoginResult(2), [](QByteArrayView p) { return DecodeLoginResult(p).has_value(); }},
+      {"login result", EncodeLoginResult(2),
+       [](QByteArrayView p) { return DecodeLoginResult(p).has_value(); }},
       {"tune", EncodeTune(9000), [](QByteArrayView p) { return DecodeTune(p).has_value(); }},
-      {"scan start", EncodeBandScanStart({5, 1, 2}), [](QByteArrayView p) { return DecodeBandScanStart(p).has_value(); }},
-      {"scan points", EncodeBandScanPoints({87000, {1, 2}}), [](QByteArrayView p) { return DecodeBandScanPoints(p).has_value(); }},
-      {"measurement", EncodeMeasurement({}), [](QByteArrayView p) { return DecodeMeasurement(p).has_value(); }},
+      {"scan start", EncodeBandScanStart({5, 1, 2}),
+       [](QByteArrayView p) { return DecodeBandScanStart(p).has_value(); }},
+      {"scan points", EncodeBandScanPoints({87000, {1, 2}}),
+       [](QByteArrayView p) { return DecodeBandScanPoints(p).has_value(); }},
+      {"measurement", EncodeMeasurement({}),
+       [](QByteArrayView p) { return DecodeMeasurement(p).has_value(); }},
       {"pi", EncodeRdsPi({}), [](QByteArrayView p) { return DecodeRdsPi(p).has_value(); }},
       {"ps", EncodeRdsPs({}), [](QByteArrayView p) { return DecodeRdsPs(p).has_value(); }},
-      {"radiotext", EncodeRdsRadioText({}), [](QByteArrayView p) { return DecodeRdsRadioText(p).has_value(); }},
-      {"clock time", EncodeRdsClockTime({}), [](QByteArrayView p) { return DecodeRdsClockTime(p).has_value(); }},
+      {"radiotext", EncodeRdsRadioText({}),
+       [](QByteArrayView p) { return DecodeRdsRadioText(p).has_value(); }},
+      {"clock time", EncodeRdsClockTime({}),
+       [](QByteArrayView p) { return DecodeRdsClockTime(p).has_value(); }},
       {"af", Bytes({19, 1, 2, 5, 6}), [](QByteArrayView p) { return DecodeRdsAf(p).has_value(); }},
-      {"device info", EncodeDeviceInfo({}), [](QByteArrayView p) { return DecodeDeviceInfo(p).has_value(); }},
-      {"rf threshold", EncodeRfThreshold({}), [](QByteArrayView p) { return DecodeRfThreshold(p).has_value(); }},
+      {"device info", EncodeDeviceInfo({}),
+       [](QByteArrayView p) { return DecodeDeviceInfo(p).has_value(); }},
+      {"rf threshold", EncodeRfThreshold({}),
+       [](QByteArrayView p) { return DecodeRfThreshold(p).has_value(); }},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(c.decodes(c.full)) << c.name;

@@ -1,10 +1,11 @@
 // File helpers for tests that inspect what the code under test wrote.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <gtest/gtest.h>
 
 namespace qvtest {
 

@@ -4,10 +4,11 @@
 // process even when the test dies.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <sys/types.h>
 #include <vector>
 
 namespace qvtest {

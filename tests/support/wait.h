@@ -7,7 +7,8 @@
 
 namespace qvtest {
 
-// Processes events until `done` returns true or `timeoutMs` passes; returns the last value of `done`.
+// Processes events until `done` returns true or `timeoutMs` passes; returns the last value of
+// `done`.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Processes events for `ms` milliseconds.

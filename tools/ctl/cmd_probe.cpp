@@ -39,12 +39,14 @@ class Probe {
     login_.SetPassword(password);
     auto& ev = login_.events();
     ev.loginResult = [this](int code) {
-      Report(JsonLine().Add("event", "login").Add("code", code), QStringLiteral("login result: %1").arg(code));
+      Report(JsonLine().Add("event", "login").Add("code", code),
+             QStringLiteral("login result: %1").arg(code));
     };
     ev.refused = [this](int reason) {
       refused_ = true;
-      Report(JsonLine().Add("event", "refused").Add("reason", reason).Add("text", RefusalText(reason)),
-             QStringLiteral("refused: %1").arg(QString::fromLatin1(RefusalText(reason))));
+      Report(
+          JsonLine().Add("event", "refused").Add("reason", reason).Add("text", RefusalText(reason)),
+          QStringLiteral("refused: %1").arg(QString::fromLatin1(RefusalText(reason))));
     };
     ev.deviceInfo = [this](const msg::DeviceInfo& info, bool) {
       const QString version = Text(info.version);
@@ -97,7 +99,8 @@ class Probe {
     }
     counts += '}';
     Report(JsonLine().Add("event", "messages").AddRaw("counts", counts),
-           QStringLiteral("messages: %1").arg(text.isEmpty() ? QStringLiteral("none") : text.join(u' ')));
+           QStringLiteral("messages: %1")
+               .arg(text.isEmpty() ? QStringLiteral("none") : text.join(u' ')));
   }
 
  private:
@@ -116,7 +119,10 @@ class Probe {
   }
 
   void OnStatus(TDev*, TConnStatus status) {
-    Report(JsonLine().Add("event", "state").Add("value", int(status)).Add("text", ConnStatusText(status)),
+    Report(JsonLine()
+               .Add("event", "state")
+               .Add("value", int(status))
+               .Add("text", ConnStatusText(status)),
            QStringLiteral("state: %1").arg(QString::fromLatin1(ConnStatusText(status))));
     login_.OnStatus(status);
     if (status == stDisconnected) Finish();
@@ -143,12 +149,18 @@ class Probe {
 
 int RunProbe(const QStringList& args) {
   QCommandLineParser parser;
-  parser.addPositionalArgument(QStringLiteral("endpoint"), QStringLiteral("HOST:PORT of the device's data port"));
+  parser.addPositionalArgument(QStringLiteral("endpoint"),
+                               QStringLiteral("HOST:PORT of the device's data port"));
   AddPasswordOptions(parser);
-  parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long to stay connected (default 5)."), QStringLiteral("N"), QStringLiteral("5")});
+  parser.addOption({QStringLiteral("seconds"),
+                    QStringLiteral("How long to stay connected (default 5)."), QStringLiteral("N"),
+                    QStringLiteral("5")});
   parser.addOption({QStringLiteral("json"), QStringLiteral("One JSON object per line.")});
-  if (!parser.parse(QStringList{QStringLiteral("probe")} + args) || parser.positionalArguments().size() != 1) {
-    std::fprintf(stderr, "qv7300ctl probe: %s\nusage: qv7300ctl probe HOST:PORT --password-file FILE [--seconds N] [--json]\n",
+  if (!parser.parse(QStringList{QStringLiteral("probe")} + args) ||
+      parser.positionalArguments().size() != 1) {
+    std::fprintf(stderr,
+                 "qv7300ctl probe: %s\nusage: qv7300ctl probe HOST:PORT --password-file FILE "
+                 "[--seconds N] [--json]\n",
                  qPrintable(parser.errorText()));
     return kExitUsage;
   }
@@ -182,6 +194,8 @@ int RunProbe(const QStringList& args) {
 
 }  // namespace
 
-QV_CTL_COMMAND(probe, "probe", "probe HOST:PORT [--password-file FILE | --password PW] [--seconds N] [--json]", RunProbe);
+QV_CTL_COMMAND(probe, "probe",
+               "probe HOST:PORT [--password-file FILE | --password PW] [--seconds N] [--json]",
+               RunProbe);
 
 }  // namespace qvctl

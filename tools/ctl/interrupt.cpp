@@ -1,9 +1,10 @@
 #include "interrupt.h"
 
-#include <QSocketNotifier>
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <QSocketNotifier>
+#include <csignal>
 
 namespace qvctl {
 namespace {

@@ -9,11 +9,21 @@ QByteArray JsonLine::Quote(const QString& text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     switch (u) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (u < 0x20) {
           out += QByteArray("\\u") + QByteArray::number(u, 16).rightJustified(4, '0');

@@ -5,8 +5,14 @@
 namespace qvctl {
 
 void AddPasswordOptions(QCommandLineParser& parser) {
-  parser.addOption({QStringLiteral("password"), QStringLiteral("Device password (visible to other users; prefer the file or QV7300_PASSWORD)."), QStringLiteral("PW")});
-  parser.addOption({QStringLiteral("password-file"), QStringLiteral("File whose first line is the device password."), QStringLiteral("FILE")});
+  parser.addOption(
+      {QStringLiteral("password"),
+       QStringLiteral(
+           "Device password (visible to other users; prefer the file or QV7300_PASSWORD)."),
+       QStringLiteral("PW")});
+  parser.addOption({QStringLiteral("password-file"),
+                    QStringLiteral("File whose first line is the device password."),
+                    QStringLiteral("FILE")});
 }
 
 std::optional<QString> ReadPassword(const QCommandLineParser& parser, QString& error) {
