@@ -85,7 +85,9 @@ TEST_F(CtlFleetTest, DirectoryListsGroupsWithoutPasswords) {
     EXPECT_FALSE(run.err.contains("s3cret"));
     EXPECT_TRUE(run.out.contains("Hill Site"));
     if (!json) continue;
-    const QJsonObject group = QJsonDocument::fromJson(run.out)["groups"][0].toObject();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1);
+    const QJsonObject group = QJsonDocument::fromJson(lines[0]).object();
     EXPECT_EQ(group["id"].toInt(), 10);
     EXPECT_EQ(group["presets"][0]["ps"].toString(), QStringLiteral("RADIO1"));
     const QJsonObject device = group["devices"][0].toObject();

@@ -82,13 +82,14 @@ int Run(const QStringList& args) {
   }
   const auto directory = result.Directory();
   if (json) {
-    QJsonArray groups;
-    for (int i = 0; i < directory->DisplayGroupCount(); ++i)
-      groups.append(GroupJson(*directory->GetDisplayGroup(i)));
-    std::fputs(
-        QJsonDocument(QJsonObject{{"groups", groups}}).toJson(QJsonDocument::Compact).constData(),
-        stdout);
-    std::fputc('\n', stdout);
+    // One display group per line.
+    for (int i = 0; i < directory->DisplayGroupCount(); ++i) {
+      std::fputs(QJsonDocument(GroupJson(*directory->GetDisplayGroup(i)))
+                     .toJson(QJsonDocument::Compact)
+                     .constData(),
+                 stdout);
+      std::fputc('\n', stdout);
+    }
   } else {
     for (int i = 0; i < directory->DisplayGroupCount(); ++i)
       std::fputs(GroupText(*directory->GetDisplayGroup(i)).toUtf8().constData(), stdout);
