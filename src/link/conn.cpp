@@ -246,11 +246,13 @@ void TConn::Attempt() {
 }
 
 void TConn::NotifyConnected() {
-  PostStatus(stConnected);
+  // The flags change before the state is posted: a listener that sends on stConnected must find
+  // the link up.
   connect_requested_ = false;
   connected_ = true;
   last_data_ms_ = NowMs();
   ArmReceiveTimer();
+  PostStatus(stConnected);
 }
 
 void TConn::NotifyReadable() {

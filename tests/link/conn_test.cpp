@@ -218,6 +218,30 @@ TEST_F(ConnTest, ChunksCarryConsecutiveNumbersAndSentDataIsMarked) {
   EXPECT_EQ(rec_.sent[0], QByteArrayLiteral("hello world"));
 }
 
+// A listener answers stConnected by sending at once (the login sequence does): the link must
+// already count as up when that state arrives.
+TEST_F(ConnTest, SendFromTheConnectedListenerReachesThePeer) {
+  struct Greeter {
+    TConn* conn;
+    void OnStatus(TConn*, TConnStatus s) {
+      if (s == stConnected) conn->Send(QByteArrayLiteral("hello"));
+    }
+  } greeter{conn_.get()};
+  conn_->ToggleStatusHandler(&greeter, &Greeter::OnStatus);
+  Listen();
+  for (int round = 1; round <= 20; ++round) {
+    rec_.states.clear();
+    ASSERT_TRUE(conn_->Connect());
+    ASSERT_TRUE(WaitUntil([&] {
+      return peers_.size() == size_t(round) && peers_.back()->bytesAvailable() >= 5;
+    })) << "round "
+        << round;
+    EXPECT_EQ(peers_.back()->readAll(), QByteArrayLiteral("hello"));
+    conn_->Disconnect(stDisconnected);
+    ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
+  }
+}
+
 TEST_F(ConnTest, SendWithoutALinkDoesNothing) {
   conn_->Send(QByteArrayLiteral("x"));
   EXPECT_TRUE(rec_.sent.empty());

@@ -116,7 +116,7 @@ TEST_F(ProbeTest, ReportsEachRefusalWithItsReason) {
     const ProbeRun run =
         RunProbe({Endpoint(sim), QStringLiteral("--password-file"), passwordFile_,
                   QStringLiteral("--seconds"), QStringLiteral("10"), QStringLiteral("--json")});
-    EXPECT_EQ(run.exitCode, 2) << c.text;
+    EXPECT_EQ(run.exitCode, 2) << c.text << "\n" << run.out.toStdString() << run.err.toStdString();
     const auto refused = run.Named(QStringLiteral("refused"));
     ASSERT_EQ(refused.size(), 1u) << c.text;
     EXPECT_EQ(refused[0].value(QStringLiteral("reason")).toInt(), c.reason);
