@@ -158,15 +158,16 @@ std::optional<TDeviationReadout> TDeviationView::Readout(int key, double fallbac
   r.key = key;
   r.x = at->x;
   r.y = at->y;
-  r.text = QString::asprintf(format.toUtf8().constData(), at->x,
-                             unit.toUtf8().constData(), at->y, "%");
+  r.text =
+      QString::asprintf(format.toUtf8().constData(), at->x, unit.toUtf8().constData(), at->y, "%");
   return r;
 }
 
 std::vector<TDeviationReadout> TDeviationView::Readouts(double threshold, const QString& unit) {
   std::vector<TDeviationReadout> out;
   if (mode_ == TDeviationMode::Total) {
-    if (auto r = Readout(kDeviationTotalKey, threshold, QStringLiteral(" %.1f %s - %.1f%s "), unit)) {
+    if (auto r =
+            Readout(kDeviationTotalKey, threshold, QStringLiteral(" %.1f %s - %.1f%s "), unit)) {
       out.push_back(*r);
     }
     return out;

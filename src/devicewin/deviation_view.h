@@ -31,11 +31,11 @@ struct TDeviationPoint {
 
 // One cursor read-out: a dashed red horizontal line at `y` and a label box with `text`.
 struct TDeviationReadout {
-  int key = 0;       // series (and cursor) the read-out belongs to
-  double x = 0;      // cursor position, kHz
-  double y = 0;      // percent
+  int key = 0;   // series (and cursor) the read-out belongs to
+  double x = 0;  // cursor position, kHz
+  double y = 0;  // percent
   QString text;
-  bool lineToZero = false;  // the line ends at the zero bar instead of the plot's right edge
+  bool lineToZero = false;    // the line ends at the zero bar instead of the plot's right edge
   bool labelAtRight = false;  // the label ends 10 px left of the right edge (else starts 10 px
                               // right of the left edge)
 };

@@ -16,8 +16,8 @@ TFrameQuantities FrameQuantities(const msg::Measurement& m);
 
 // Short names of the eleven quantities in collector order (mpx, mpxPos, ...), for tools.
 inline constexpr std::array<const char*, kDeviceCollectorCount> kQuantityKeys = {
-    "mpx", "mpxPos", "mpxNeg", "mpxMean", "mpxMin", "left",
-    "right", "rf", "pilot", "rds", "multipath"};
+    "mpx",   "mpxPos", "mpxNeg", "mpxMean", "mpxMin",   "left",
+    "right", "rf",     "pilot",  "rds",     "multipath"};
 
 struct TMainQuantity {
   int tag;              // label tag, 1..9

@@ -116,8 +116,8 @@ void TRdsDecoder::OnMeasurement(const msg::Measurement& m, bool rdsTabShown, TCl
       UpdateLamps(1, m.groupsB, now);
     }
     const double quality = m.rdsQuality > 100.0f ? 100.0 : double(m.rdsQuality);
-    texts_.Quality = QString::asprintf(Translate("RDS Quality : %.1f%s").toUtf8().constData(),
-                                       quality, "%");
+    texts_.Quality =
+        QString::asprintf(Translate("RDS Quality : %.1f%s").toUtf8().constData(), quality, "%");
     texts_.QualityMeter = quality;
   }
   texts_.Ber = QString::asprintf("%1.4f", double(m.ber));

@@ -16,24 +16,24 @@ inline constexpr int kRdsGroupTypeCount = 16;
 inline constexpr int64_t kRdsGroupHoldMs = 500;
 
 struct TRdsTexts {
-  QString PiLabel;  // lbPI
-  QString Pi;       // edPI, "%4X" padded with spaces
-  QString Pty;      // edPTY
-  QString Tp;       // edTP
-  QString Ps;       // edPS
-  QString Ta;       // edTA
-  QString Ms;       // edMS
-  QString Di;       // edDI
-  QString DiAll;    // lbDIall
-  QString RadioTextA;  // edRTA
-  QString RadioTextB;  // edRTB
+  QString PiLabel;                                          // lbPI
+  QString Pi;                                               // edPI, "%4X" padded with spaces
+  QString Pty;                                              // edPTY
+  QString Tp;                                               // edTP
+  QString Ps;                                               // edPS
+  QString Ta;                                               // edTA
+  QString Ms;                                               // edMS
+  QString Di;                                               // edDI
+  QString DiAll;                                            // lbDIall
+  QString RadioTextA;                                       // edRTA
+  QString RadioTextB;                                       // edRTB
   QString Day, Month, Year, Weekday, Hour, Minute, Offset;  // ctDAY .. ctOfs
-  QStringList AfList;  // AFList
-  QString AfCount;     // lbNumAF
-  QString AfMethod;    // lbAFMethod
-  QString Quality;     // lbRDSQuality
-  double QualityMeter = 0;  // ledRDSQ, 0..100
-  QString Ber;              // lbBer
+  QStringList AfList;                                       // AFList
+  QString AfCount;                                          // lbNumAF
+  QString AfMethod;                                         // lbAFMethod
+  QString Quality;                                          // lbRDSQuality
+  double QualityMeter = 0;                                  // ledRDSQ, 0..100
+  QString Ber;                                              // lbBer
 
   bool operator==(const TRdsTexts&) const = default;
 };

@@ -9,12 +9,18 @@ namespace {
 // The refusal reasons spelled out here so that the catalogue extraction sees them.
 QString RefusalReasonText(int reason) {
   switch (reason) {
-    case kWrongPassword: return Translate("Wrong Password");
-    case kGsmSession: return Translate("GSM Session underway");
-    case kSnmpSession: return Translate("SNMP Session underway");
-    case kUnknownReason: return Translate("Unknown Reason");
-    case kBadAuthSequence: return Translate("Incorrect Authentication Sequence");
-    default: return QString();
+    case kWrongPassword:
+      return Translate("Wrong Password");
+    case kGsmSession:
+      return Translate("GSM Session underway");
+    case kSnmpSession:
+      return Translate("SNMP Session underway");
+    case kUnknownReason:
+      return Translate("Unknown Reason");
+    case kBadAuthSequence:
+      return Translate("Incorrect Authentication Sequence");
+    default:
+      return QString();
   }
 }
 
@@ -24,7 +30,9 @@ QString Fill(const char* format, const QString& group) {
 
 }  // namespace
 
-TStatusStrip IdleStatus() { return {Translate("Idle") + QStringLiteral("."), kAqua, kBlack, false}; }
+TStatusStrip IdleStatus() {
+  return {Translate("Idle") + QStringLiteral("."), kAqua, kBlack, false};
+}
 
 TStatusStrip BusyStatus() {
   return {Translate("Device is Busy. Try again after few minutes."), kRed, kYellow, false};
@@ -34,8 +42,7 @@ TStatusStrip StatusCheckStatus(const QString& progress) {
   return {progress, kFuchsia, kWhite, true};
 }
 
-std::optional<TStatusStrip> ConnectionStatus(TConnStatus status, const QString& group,
-                                             int reason) {
+std::optional<TStatusStrip> ConnectionStatus(TConnStatus status, const QString& group, int reason) {
   switch (status) {
     case stIdle:
       return IdleStatus();
@@ -50,8 +57,8 @@ std::optional<TStatusStrip> ConnectionStatus(TConnStatus status, const QString& 
       const QString refusal = RefusalReasonText(reason);
       if (refusal.isEmpty()) return TStatusStrip{head + QStringLiteral("."), kRed, kWhite, false};
       const TColor back = reason == kWrongPassword ? kRed : kBlue;
-      return TStatusStrip{head + QStringLiteral(". ") + refusal + QStringLiteral("!"),
-                          back, kWhite, false};
+      return TStatusStrip{head + QStringLiteral(". ") + refusal + QStringLiteral("!"), back, kWhite,
+                          false};
     }
     case stConnectTimeout:
       return TStatusStrip{Fill("Disconnected from %s", group) + QStringLiteral(". ") +

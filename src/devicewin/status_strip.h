@@ -37,7 +37,6 @@ TStatusStrip StatusCheckStatus(const QString& progress);
 
 // The strip for connection state `status` of the group `group`, where `reason` is the login
 // state in force (a refusal reason on stDisconnected); nothing for states that leave it as is.
-std::optional<TStatusStrip> ConnectionStatus(TConnStatus status, const QString& group,
-                                             int reason);
+std::optional<TStatusStrip> ConnectionStatus(TConnStatus status, const QString& group, int reason);
 
 }  // namespace qv

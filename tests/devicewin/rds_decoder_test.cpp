@@ -229,9 +229,9 @@ TEST(RdsDecoder, ClearingEmptiesTheFieldsButKeepsTheQualityLine) {
   d.OnMeasurement(Frame(50, 0.1f, 0, 0), true, ClockTimeFromMs(0));
   d.ClearTexts();
   const TRdsTexts& t = d.Texts();
-  for (const QString* s : {&t.Pi, &t.Pty, &t.Tp, &t.Ps, &t.Ta, &t.Ms, &t.Di, &t.DiAll,
-                           &t.RadioTextA, &t.RadioTextB, &t.Day, &t.Month, &t.Year, &t.Weekday,
-                           &t.Hour, &t.Minute, &t.Offset, &t.Ber}) {
+  for (const QString* s :
+       {&t.Pi, &t.Pty, &t.Tp, &t.Ps, &t.Ta, &t.Ms, &t.Di, &t.DiAll, &t.RadioTextA, &t.RadioTextB,
+        &t.Day, &t.Month, &t.Year, &t.Weekday, &t.Hour, &t.Minute, &t.Offset, &t.Ber}) {
     EXPECT_TRUE(s->isEmpty()) << s->toStdString();
   }
   EXPECT_EQ(t.AfCount, "not transmitted");
