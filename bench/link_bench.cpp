@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -121,6 +123,8 @@ class StampingPeer {
 
 struct LatencyProbe {
   std::vector<double> delaysMs;
+  size_t wanted = 0;
+  QEventLoop* loop = nullptr;
   void OnPacket(TDev*, const TChangeArray& packet, int length) {
     const long long now = MonotonicNs();
     for (int i = 0; i < length; ++i) {
@@ -130,6 +134,7 @@ struct LatencyProbe {
       std::memcpy(&ns, d.constData() + 1, sizeof ns);
       delaysMs.push_back(double(now - ns) / 1e6);
     }
+    if (loop && delaysMs.size() >= wanted) loop->quit();
   }
 };
 
@@ -147,7 +152,12 @@ void BM_DeliveryDelay50Hz(benchmark::State& state) {
     conn->SetRetryInterval(0);
     conn->SetParams({QStringLiteral("127.0.0.1"), QString::number(peer.port())});
     conn->Connect();
-    SpinUntil([&] { return probe.delaysMs.size() >= 500; }, 20000);
+    // The owner thread sleeps in its event loop between frames, as a user-interface thread does.
+    QEventLoop loop;
+    probe.wanted = 1000;
+    probe.loop = &loop;
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
     conn->Terminate();
     std::vector<double> d = probe.delaysMs;
     std::sort(d.begin(), d.end());

@@ -26,7 +26,9 @@ endif()
 
 # qv_add_test(name SOURCES ... LIBS ... [GUI])
 # A GoogleTest executable whose main() creates the Qt application object; every test case
-# becomes a ctest entry. GUI tests link the widget support and run on the offscreen platform.
+# becomes a ctest entry. GUI tests link the widget support. Every test runs on the offscreen
+# platform and finds the simulator and the command-line tool through QV_SIM and QV_CTL, which
+# main() sets to the programs built with the tests unless they are set already.
 function(qv_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -36,14 +38,5 @@ function(qv_add_test name)
     target_link_libraries(${name} PRIVATE qv_test_main)
   endif()
   target_link_libraries(${name} PRIVATE qv_common ${T_LIBS} GTest::gtest GTest::gmock)
-  set(env "QT_QPA_PLATFORM=offscreen")
-  if(TARGET qv7300sim)
-    list(APPEND env "QV_SIM=$<TARGET_FILE:qv7300sim>")
-  endif()
-  if(TARGET qv7300ctl)
-    list(APPEND env "QV_CTL=$<TARGET_FILE:qv7300ctl>")
-  endif()
-  # The list separators must survive the trip through the discovery script.
-  string(REPLACE ";" "\\;" env "${env}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

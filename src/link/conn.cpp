@@ -7,7 +7,13 @@
 
 namespace qv {
 namespace {
-long long NowMs() { return std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count(); }
+// Pauses and time-outs are measured on the monotonic clock, so that a change of the wall clock
+// neither drops a healthy link nor delays an attempt.
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 }  // namespace
 
 void TConnWorker::Post(std::function<void()> fn) {
@@ -50,7 +56,7 @@ TConn::TConn(bool silent) : silent_(silent) {
     receive_timer_->setSingleShot(true);
     receive_timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(receive_timer_, &QTimer::timeout, worker_, [this] { CheckReceiveTimeout(); });
-    last_attempt_ = Now();
+    last_attempt_ms_ = NowMs();
   });
 }
 
@@ -190,7 +196,7 @@ void TConn::Turn() {
   if (!turn_timer_) return;
   bool attempted = false;
   if (connect_requested_) {
-    const long long since = MillisBetween(last_attempt_, Now());
+    const long long since = NowMs() - last_attempt_ms_;
     if (since > retry_interval_) {
       Attempt();
       attempted = true;
@@ -214,7 +220,7 @@ void TConn::Turn() {
 
 void TConn::Attempt() {
   PostStatus(stConnecting);
-  last_attempt_ = Now();
+  last_attempt_ms_ = NowMs();
   TConnStatus r = DoConnect();
   if (r == stConnected) {
     connected_ = true;

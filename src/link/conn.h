@@ -147,7 +147,7 @@ class TConn : public QObject {
   std::atomic<int> receive_timeout_{60000};
   std::atomic<bool> receive_timeout_enabled_{true};
   std::atomic<int> idle_interval_{1000};
-  std::atomic<long long> last_data_ms_{0};  // 0 until the first turn of a connected link
+  std::atomic<long long> last_data_ms_{0};  // monotonic ms; 0 until the first turn of a connected link
 
   TBuffer buffer_;
   DataListeners data_listeners_;
@@ -161,7 +161,7 @@ class TConn : public QObject {
   // Worker-thread state.
   QTimer* turn_timer_ = nullptr;
   QTimer* receive_timer_ = nullptr;
-  TDateTime last_attempt_{};
+  long long last_attempt_ms_ = 0;  // monotonic
   int attempts_ = 0;
   uint32_t chunk_counter_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "atomic_file.h"
 
 #include <gtest/gtest.h>
+
+#include "files.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,17 +14,8 @@
 namespace qv {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-  return file.readAll();
-}
-
-void WriteDirect(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using qvtest::ReadAll;
+using qvtest::WriteDirect;
 
 class AtomicFileTest : public ::testing::Test {
  protected:

@@ -1,6 +1,8 @@
 #include "config_store.h"
 
 #include <gtest/gtest.h>
+
+#include "files.h"
 #include <unistd.h>
 
 #include <QDir>
@@ -60,17 +62,8 @@ TConfigData KnownRecord() {
   return c;
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-  return file.readAll();
-}
-
-void WriteDirect(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using qvtest::ReadAll;
+using qvtest::WriteDirect;
 
 class ConfigStoreTest : public ::testing::Test {
  protected:

@@ -23,7 +23,7 @@ struct CtlRun {
 class PackCtl : public ::testing::Test {
  protected:
   void SetUp() override {
-    ctl = qEnvironmentVariable("QV_CTL", QStringLiteral(QV_CTL_PATH));
+    ctl = qEnvironmentVariable("QV_CTL");
     ASSERT_TRUE(dir.isValid());
     pack = dir.filePath("main.pck");
   }

@@ -1,0 +1,18 @@
+// A display group: one site with its own copies of its member devices, in membership order.
+// The inherited tag `Id` is the group's Id.
+#pragma once
+
+#include "device_manager.h"
+#include "group.h"
+
+namespace qv {
+
+class TGroupDevice : public TDeviceManager {
+ public:
+  QString Name;
+  int32_t X = 0;
+  int32_t Y = 0;
+  QList<TGroupPreset> Presets;
+};
+
+}  // namespace qv

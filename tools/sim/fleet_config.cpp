@@ -1,0 +1,182 @@
+#include "fleet_config.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+#include "stations.h"
+
+namespace qvsim {
+
+namespace {
+
+constexpr uint16_t kDefaultTunings[] = {10450, 9680, 8830, 10670, 9240, 9910};
+
+uint16_t MhzTo10kHz(double mhz) { return uint16_t(std::lround(mhz * 100)); }
+
+std::optional<uint8_t> ByteValue(const QJsonValue& v) {
+  if (!v.isDouble()) return std::nullopt;
+  const double d = v.toDouble();
+  if (d < 0 || d > 255) return std::nullopt;
+  return uint8_t(std::lround(d));
+}
+
+// Applies the per-device keys of a fleet file entry. An error text for a key with a bad value.
+QString ApplyDeviceKeys(const QJsonObject& o, DeviceConfig& d) {
+  if (o.contains(QLatin1String("name"))) d.name = o.value(QLatin1String("name")).toString();
+  if (o.contains(QLatin1String("site"))) d.site = o.value(QLatin1String("site")).toString();
+  if (o.contains(QLatin1String("serial")))
+    d.serial = o.value(QLatin1String("serial")).toString().toLatin1().left(8);
+  if (o.contains(QLatin1String("password")))
+    d.password = o.value(QLatin1String("password")).toString().toLatin1();
+  if (o.contains(QLatin1String("frequency"))) {
+    const double mhz = o.value(QLatin1String("frequency")).toDouble();
+    if (mhz < 60 || mhz > 120) return QStringLiteral("frequency out of range");
+    d.frequency10kHz = MhzTo10kHz(mhz);
+  }
+  if (o.contains(QLatin1String("statusMode"))) {
+    d.statusMode = ByteValue(o.value(QLatin1String("statusMode")));
+    if (!d.statusMode) return QStringLiteral("statusMode must be 0..255");
+  }
+  if (o.contains(QLatin1String("loginCode"))) {
+    d.loginCode = ByteValue(o.value(QLatin1String("loginCode")));
+    if (!d.loginCode) return QStringLiteral("loginCode must be 0..255");
+  }
+  if (o.contains(QLatin1String("frameSize"))) {
+    d.frameSize = o.value(QLatin1String("frameSize")).toInt();
+    if (d.frameSize != 60 && d.frameSize != 64) return QStringLiteral("frameSize must be 60 or 64");
+  }
+  if (o.contains(QLatin1String("firmware")))
+    d.firmware = o.value(QLatin1String("firmware")).toString().toLatin1();
+  if (o.contains(QLatin1String("rfThreshold"))) {
+    const auto t = ByteValue(o.value(QLatin1String("rfThreshold")));
+    if (!t) return QStringLiteral("rfThreshold must be 0..255");
+    d.rfThresholdDbuv = *t;
+  }
+  if (o.contains(QLatin1String("rate"))) {
+    d.rateHz = o.value(QLatin1String("rate")).toDouble();
+    if (!(d.rateHz > 0 && d.rateHz <= 1000)) return QStringLiteral("rate must be in (0, 1000]");
+  }
+  if (o.contains(QLatin1String("silentAfter")))
+    d.faults.silentAfterSec = o.value(QLatin1String("silentAfter")).toDouble();
+  for (const QJsonValue& f : o.value(QLatin1String("faults")).toArray()) {
+    if (!SetFault(d.faults, f.toString()))
+      return QStringLiteral("unknown fault \"%1\"").arg(f.toString());
+  }
+  return {};
+}
+
+}  // namespace
+
+QByteArray SerialFor(const QByteArray& first, int index) {
+  if (index == 0) return first.left(8);
+  int digits = 0;
+  while (digits < first.size() && std::isdigit(uint8_t(first[first.size() - 1 - digits]))) ++digits;
+  const QByteArray prefix = first.left(first.size() - digits);
+  const qint64 number = digits > 0 ? first.right(digits).toLongLong() : 0;
+  const QByteArray tail =
+      QByteArray::number(number + index).rightJustified(std::max(digits, 1), '0');
+  return (prefix.left(std::max<qsizetype>(0, 8 - tail.size())) + tail).right(8);
+}
+
+QJsonArray BuiltinPresets() {
+  QJsonArray presets;
+  for (const Station& s : BuiltinStations()) {
+    if (!s.rds) continue;
+    presets.append(QJsonObject{{QStringLiteral("frequency"), s.kHz / 10},
+                               {QStringLiteral("ps"), QString::fromLatin1(s.ps).trimmed()}});
+  }
+  return presets;
+}
+
+Fleet DefaultFleet(const DeviceConfig& defaults, int count, bool fixedFrequency) {
+  Fleet fleet;
+  for (int i = 0; i < count; ++i) {
+    DeviceConfig d = defaults;
+    d.serial = SerialFor(defaults.serial, i);
+    d.name = QStringLiteral("Device %1").arg(i + 1);
+    d.site = QStringLiteral("Site %1").arg(i + 1);
+    d.seed = defaults.seed + quint32(i);
+    if (!fixedFrequency) d.frequency10kHz = kDefaultTunings[size_t(i) % std::size(kDefaultTunings)];
+    fleet.devices.push_back(d);
+    SiteConfig site;
+    site.name = d.site;
+    site.x = 100 + 60 * (i % 8);
+    site.y = 100 + 60 * (i / 8);
+    site.presets = BuiltinPresets();
+    fleet.sites.push_back(site);
+  }
+  return fleet;
+}
+
+FleetResult ParseFleet(const QByteArray& json, const DeviceConfig& defaults, quint16& basePort) {
+  FleetResult r;
+  QJsonParseError perr;
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &perr);
+  if (!doc.isObject()) {
+    r.error = QStringLiteral("fleet file is not a JSON object: %1").arg(perr.errorString());
+    return r;
+  }
+  const QJsonObject root = doc.object();
+  if (root.contains(QLatin1String("basePort"))) {
+    const int p = root.value(QLatin1String("basePort")).toInt(-1);
+    if (p < 0 || p > 65535) {
+      r.error = QStringLiteral("basePort must be 0..65535");
+      return r;
+    }
+    basePort = quint16(p);
+  }
+  for (const QJsonValue& v : root.value(QLatin1String("sites")).toArray()) {
+    const QJsonObject o = v.toObject();
+    SiteConfig s;
+    s.name = o.value(QLatin1String("name")).toString();
+    s.x = o.value(QLatin1String("x")).toDouble();
+    s.y = o.value(QLatin1String("y")).toDouble();
+    s.presets = o.value(QLatin1String("presets")).toArray();
+    r.fleet.sites.push_back(s);
+  }
+  const QJsonArray devices = root.value(QLatin1String("devices")).toArray();
+  for (qsizetype i = 0; i < devices.size(); ++i) {
+    DeviceConfig d = defaults;
+    d.serial = SerialFor(defaults.serial, int(i));
+    d.name = QStringLiteral("Device %1").arg(i + 1);
+    d.seed = defaults.seed + quint32(i);
+    const QString err = ApplyDeviceKeys(devices.at(i).toObject(), d);
+    if (!err.isEmpty()) {
+      r.error = QStringLiteral("device %1: %2").arg(i + 1).arg(err);
+      return r;
+    }
+    if (d.site.isEmpty()) d.site = d.name;
+    const bool known = std::any_of(r.fleet.sites.begin(), r.fleet.sites.end(),
+                                   [&](const SiteConfig& s) { return s.name == d.site; });
+    if (!known) {
+      SiteConfig s;
+      s.name = d.site;
+      r.fleet.sites.push_back(s);
+    }
+    r.fleet.devices.push_back(d);
+  }
+  if (r.fleet.devices.empty()) r.error = QStringLiteral("fleet file lists no devices");
+  return r;
+}
+
+QString AssignPorts(Fleet& fleet, quint16 base) {
+  for (size_t i = 0; i < fleet.devices.size(); ++i) {
+    DeviceConfig& d = fleet.devices[i];
+    if (base == 0) {
+      d.dataPort = d.statusPort = d.audioPort = 0;
+      continue;
+    }
+    const size_t data = base + 3 * i;
+    if (data + 2 > 65535) return QStringLiteral("ports run past 65535");
+    d.dataPort = quint16(data);
+    d.statusPort = quint16(data + 1);
+    d.audioPort = quint16(data + 2);
+  }
+  return {};
+}
+
+}  // namespace qvsim

@@ -1,0 +1,66 @@
+// qv7300sim: plays one or many QV7300 FM monitoring receivers on 127.0.0.1 for the client's tests
+// and demos. Reports on stdout, one JSON object a line.
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "atomic_file.h"
+#include "directory_file.h"
+#include "event_log.h"
+#include "options.h"
+#include "quit_signals.h"
+#include "simulated_device.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const qvsim::OptionsResult parsed = qvsim::ParseOptions(app.arguments());
+  if (!parsed.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(parsed.error));
+    return 2;
+  }
+  qvsim::Fleet fleet = parsed.options.fleet;
+  const QString signalError = qvsim::InstallQuitSignals(&app);
+  if (!signalError.isEmpty()) {
+    std::fprintf(stderr, "qv7300sim: %s\n", qPrintable(signalError));
+    return 1;
+  }
+
+  std::vector<std::unique_ptr<qvsim::SimulatedDevice>> devices;
+  for (size_t i = 0; i < fleet.devices.size(); ++i) {
+    auto device = std::make_unique<qvsim::SimulatedDevice>(int(i), fleet.devices[i]);
+    const QString err = device->Listen();
+    if (!err.isEmpty()) {
+      std::fprintf(stderr, "qv7300sim: device %zu: %s\n", i + 1, qPrintable(err));
+      return 1;
+    }
+    fleet.devices[i].dataPort = device->dataPort();
+    fleet.devices[i].statusPort = device->statusPort();
+    fleet.devices[i].audioPort = device->audioPort();
+    devices.push_back(std::move(device));
+  }
+
+  if (!parsed.options.directoryFile.isEmpty()) {
+    const QByteArray json = qvsim::BuildDirectory(fleet).toJson(QJsonDocument::Indented);
+    const auto result = qvsim::WriteFileAtomically(parsed.options.directoryFile, json, 0600);
+    if (result != qvsim::WriteResult::Ok) {
+      std::fprintf(stderr, "qv7300sim: directory file %s: %s\n",
+                   qPrintable(parsed.options.directoryFile), qvsim::Describe(result));
+      return 1;
+    }
+  }
+
+  for (const auto& d : devices) {
+    qvsim::EmitEvent({{"event", QStringLiteral("listening")},
+                      {"index", d->index()},
+                      {"serial", QString::fromLatin1(d->config().serial)},
+                      {"dataPort", d->dataPort()},
+                      {"statusPort", d->statusPort()},
+                      {"audioPort", d->audioPort()}});
+  }
+  qvsim::EmitEvent({{"event", QStringLiteral("ready")}});
+  const int rc = app.exec();
+  devices.clear();
+  return rc;
+}

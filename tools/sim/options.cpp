@@ -1,0 +1,152 @@
+#include "options.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QRandomGenerator>
+#include <cmath>
+
+namespace qvsim {
+
+namespace {
+
+// The option's value as a number within [low, high]; an error text otherwise.
+QString ReadNumber(const QCommandLineParser& p, const QCommandLineOption& o, double low,
+                   double high, double& out) {
+  bool ok = false;
+  const double v = p.value(o).toDouble(&ok);
+  if (!ok || !(v >= low && v <= high))
+    return QStringLiteral("--%1 must be a number from %2 to %3")
+        .arg(o.names().first())
+        .arg(low)
+        .arg(high);
+  out = v;
+  return {};
+}
+
+QCommandLineOption Opt(const char* name, const char* help, const char* value = nullptr) {
+  if (!value) return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help));
+  return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help),
+                            QString::fromLatin1(value));
+}
+
+}  // namespace
+
+OptionsResult ParseOptions(const QStringList& args) {
+  OptionsResult r;
+  QCommandLineParser p;
+  p.setApplicationDescription(
+      QStringLiteral("Simulates QV7300 FM monitoring receivers on 127.0.0.1."));
+  p.addHelpOption();
+  const auto port = Opt("port",
+                        "Data port of the first device; device i uses P+3i (data), P+3i+1 "
+                        "(status), P+3i+2 (audio). 0: ephemeral ports.",
+                        "P");
+  const auto devices = Opt("devices", "Number of simulated devices (default 1).", "N");
+  const auto fleet = Opt("fleet", "Fleet file (JSON) with sites and devices.", "FILE");
+  const auto password = Opt("password", "Access password (default qv7300).", "PW");
+  const auto passwordFile =
+      Opt("password-file", "Read the access password from the first line of FILE.", "FILE");
+  const auto serial = Opt("serial", "Serial of the first device (default SIM00001).", "SN");
+  const auto rate = Opt("rate", "Measurement frames per second (default 50).", "HZ");
+  const auto frameSize = Opt("frame-size", "Measurement frame length, 60 or 64 (default 64).", "N");
+  const auto firmware = Opt("firmware", "Firmware version text (default 2.5.0).", "TEXT");
+  const auto frequency = Opt("frequency", "Initial tuning in MHz.", "MHZ");
+  const auto rfThreshold =
+      Opt("rf-threshold", "RF alarm threshold in dBuV (default 25; 0 = none).", "DBUV");
+  const auto seed = Opt("seed", "Seed of the simulated noise.", "N");
+  const auto writeDirectory =
+      Opt("write-directory", "Write the client's directory file for the fleet.", "FILE");
+  const auto loginCode = Opt("login-code", "Answer every login with this code (0..255).", "N");
+  const auto statusMode = Opt("status-mode", "Fixed mode answered on the status port.", "M");
+  const auto silentAfter =
+      Opt("silent-after", "A data session sends nothing after SEC seconds.", "SEC");
+  p.addOptions({port, devices, fleet, password, passwordFile, serial, rate, frameSize, firmware,
+                frequency, rfThreshold, seed, writeDirectory, loginCode, statusMode, silentAfter});
+  const char* faultNames[] = {"refuse", "status-refuse",   "status-silent", "status-close",
+                              "silent", "close-mid-frame", "garbage",       "frame-around-login"};
+  for (const char* f : faultNames) p.addOption(Opt(f, "Fault injection."));
+
+  if (!p.parse(args)) {
+    r.error = p.errorText();
+    return r;
+  }
+  if (p.isSet(QStringLiteral("help"))) {
+    r.error = p.helpText();
+    return r;
+  }
+  if (!p.positionalArguments().isEmpty()) {
+    r.error = QStringLiteral("unexpected argument %1").arg(p.positionalArguments().first());
+    return r;
+  }
+
+  DeviceConfig d;
+  d.password = "qv7300";
+  d.serial = "SIM00001";
+  double v = 0;
+  QString err;
+  auto number = [&](const QCommandLineOption& o, double low, double high) {
+    if (err.isEmpty() && p.isSet(o)) return (err = ReadNumber(p, o, low, high, v)).isEmpty();
+    return false;
+  };
+  if (p.isSet(password)) d.password = p.value(password).toLatin1();
+  if (p.isSet(passwordFile)) {
+    QFile f(p.value(passwordFile));
+    if (!f.open(QIODevice::ReadOnly)) {
+      r.error = QStringLiteral("cannot read the password file");
+      return r;
+    }
+    QByteArray line = f.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    d.password = line;
+  }
+  if (p.isSet(serial)) d.serial = p.value(serial).toLatin1().left(8);
+  if (p.isSet(firmware)) d.firmware = p.value(firmware).toLatin1();
+  if (number(rate, 0.1, 1000)) d.rateHz = v;
+  if (number(frameSize, 60, 64)) {
+    d.frameSize = int(v);
+    if (d.frameSize != 60 && d.frameSize != 64)
+      err = QStringLiteral("--frame-size must be 60 or 64");
+  }
+  if (number(frequency, 60, 120)) d.frequency10kHz = uint16_t(std::lround(v * 100));
+  if (number(rfThreshold, 0, 255)) d.rfThresholdDbuv = uint8_t(v);
+  if (number(seed, 0, 4294967295.0))
+    d.seed = quint32(v);
+  else if (!p.isSet(seed))
+    d.seed = QRandomGenerator::system()->generate();
+  if (number(loginCode, 0, 255)) d.loginCode = uint8_t(v);
+  if (number(statusMode, 0, 255)) d.statusMode = uint8_t(v);
+  if (number(silentAfter, 0.001, 86400)) d.faults.silentAfterSec = v;
+  for (const char* f : faultNames)
+    if (p.isSet(QString::fromLatin1(f))) SetFault(d.faults, QString::fromLatin1(f));
+  int count = 1;
+  if (number(devices, 1, 1000)) count = int(v);
+  quint16 base = kDefaultBasePort;
+  if (!err.isEmpty()) {
+    r.error = err;
+    return r;
+  }
+
+  if (p.isSet(fleet)) {
+    QFile f(p.value(fleet));
+    if (!f.open(QIODevice::ReadOnly)) {
+      r.error = QStringLiteral("cannot read the fleet file %1").arg(p.value(fleet));
+      return r;
+    }
+    FleetResult fr = ParseFleet(f.readAll(), d, base);
+    if (!fr.error.isEmpty()) {
+      r.error = fr.error;
+      return r;
+    }
+    r.options.fleet = std::move(fr.fleet);
+  } else {
+    r.options.fleet = DefaultFleet(d, count, p.isSet(frequency));
+  }
+  // An explicit --port wins over the fleet file's basePort.
+  if (number(port, 0, 65535)) base = quint16(v);
+  if (err.isEmpty()) err = AssignPorts(r.options.fleet, base);
+  r.error = err;
+  r.options.directoryFile = p.value(writeDirectory);
+  return r;
+}
+
+}  // namespace qvsim

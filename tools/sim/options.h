@@ -1,0 +1,24 @@
+// The simulator's command line: defaults for every device, the fleet (from a fleet file or made
+// of --devices copies) with its ports, and where to write the client's directory file.
+#pragma once
+
+#include <QStringList>
+
+#include "fleet_config.h"
+
+namespace qvsim {
+
+struct Options {
+  Fleet fleet;
+  QString directoryFile;  // empty: none written
+};
+
+struct OptionsResult {
+  Options options;
+  QString error;  // empty on success
+};
+
+// `args` includes the program name first, as QCoreApplication::arguments() gives it.
+OptionsResult ParseOptions(const QStringList& args);
+
+}  // namespace qvsim

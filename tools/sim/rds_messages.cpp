@@ -1,0 +1,78 @@
+#include "rds_messages.h"
+
+#include <algorithm>
+
+#include "byte_writer.h"
+
+namespace qvsim {
+
+QByteArray PiMessage(const Station& s) {
+  QByteArray out;
+  AppendU8(out, 15);
+  AppendU16(out, s.pi);
+  AppendU8(out, uint8_t((s.pty & 0x1F) | (s.tp ? 0x20 : 0)));
+  return out;
+}
+
+QByteArray PsMessage(const Station& s) {
+  QByteArray out;
+  AppendU8(out, 16);
+  AppendText(out, s.ps, 8, ' ');
+  AppendU8(out, uint8_t((s.di & 0x0F) | (s.music ? 0x10 : 0) | (s.ta ? 0x20 : 0)));
+  return out;
+}
+
+QByteArray RadioTextMessage(const QByteArray& text, bool b) {
+  QByteArray out;
+  AppendU8(out, 17);
+  AppendText(out, text, 64, ' ');
+  AppendU8(out, b ? 1 : 0);
+  return out;
+}
+
+QByteArray ClockTimeMessage(const QDateTime& utc, int offsetSeconds) {
+  const QDateTime t = utc.toUTC();
+  // The Julian Day Number of a date counts from noon; the Modified Julian Day from the midnight
+  // that starts it.
+  const auto mjd = uint32_t(t.date().toJulianDay() - 2400001);
+  const auto hour = uint32_t(t.time().hour());
+  const auto minute = uint32_t(t.time().minute());
+  const bool negative = offsetSeconds < 0;
+  const auto halfHours = uint32_t((negative ? -offsetSeconds : offsetSeconds) / 1800) & 0x1F;
+  QByteArray out;
+  AppendU8(out, 18);
+  AppendU8(out, uint8_t((mjd >> 15) & 0x03));
+  AppendU16(out, uint16_t(((mjd & 0x7FFF) << 1) | (hour >> 4)));
+  AppendU16(out,
+            uint16_t(((hour & 0x0F) << 12) | (minute << 6) | (negative ? 0x20 : 0) | halfHours));
+  return out;
+}
+
+uint8_t AfCode(int kHz) { return uint8_t((kHz - 87500) / 100); }
+
+QByteArray AfMessage(const Station& s) {
+  QByteArray out;
+  AppendU8(out, 19);
+  if (!s.afMethodB) {
+    AppendU8(out, 1);
+    AppendU8(out, uint8_t(s.afs.size()));
+    for (const AlternativeFrequency& af : s.afs) AppendU8(out, AfCode(af.kHz));
+    return out;
+  }
+  // Method B: each pair names the tuned frequency and one alternative; ascending order means the
+  // same programme, descending order a regional variant.
+  const uint8_t tuned = AfCode(s.kHz);
+  AppendU8(out, 2);
+  AppendU8(out, uint8_t(1 + 2 * s.afs.size()));
+  AppendU8(out, tuned);
+  for (const AlternativeFrequency& af : s.afs) {
+    const uint8_t code = AfCode(af.kHz);
+    const uint8_t low = std::min(code, tuned);
+    const uint8_t high = std::max(code, tuned);
+    AppendU8(out, af.regional ? high : low);
+    AppendU8(out, af.regional ? low : high);
+  }
+  return out;
+}
+
+}  // namespace qvsim

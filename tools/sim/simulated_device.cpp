@@ -1,0 +1,82 @@
+#include "simulated_device.h"
+
+#include <QTcpSocket>
+
+#include "data_session.h"
+#include "status_session.h"
+
+namespace qvsim {
+
+SimulatedDevice::SimulatedDevice(int index, DeviceConfig config, QObject* parent)
+    : QObject(parent),
+      index_(index),
+      config_(std::move(config)),
+      rnd_(config_.seed),
+      timeBase_(rnd_.Next() % 1000000),
+      frequency10kHz_(config_.frequency10kHz) {
+  uptime_.start();
+  connect(&data_, &QTcpServer::newConnection, this, &SimulatedDevice::OnDataConnection);
+  connect(&status_, &QTcpServer::newConnection, this, &SimulatedDevice::OnStatusConnection);
+  connect(&audio_, &QTcpServer::newConnection, this, &SimulatedDevice::OnAudioConnection);
+}
+
+QString SimulatedDevice::Open(QTcpServer& server, quint16 port, bool refuse, quint16& actual) {
+  if (refuse && port != 0) {
+    actual = port;
+    return {};
+  }
+  if (!server.listen(QHostAddress::LocalHost, port))
+    return QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(port).arg(server.errorString());
+  actual = server.serverPort();
+  // A port that was just free and is closed again refuses connections.
+  if (refuse) server.close();
+  return {};
+}
+
+QString SimulatedDevice::Listen() {
+  QString err = Open(data_, config_.dataPort, config_.faults.refuse, dataPort_);
+  if (err.isEmpty())
+    err = Open(status_, config_.statusPort, config_.faults.statusRefuse, statusPort_);
+  if (err.isEmpty()) err = Open(audio_, config_.audioPort, false, audioPort_);
+  return err;
+}
+
+uint32_t SimulatedDevice::TimeCounter() const {
+  return timeBase_ + uint32_t(uptime_.elapsed() / 10);
+}
+
+bool SimulatedDevice::AnotherLoggedIn(const DataSession* s) const {
+  for (const DataSession* other : loggedIn_)
+    if (other != s) return true;
+  return false;
+}
+
+void SimulatedDevice::SetLoggedIn(const DataSession* s, bool in) {
+  if (in)
+    loggedIn_.insert(s);
+  else
+    loggedIn_.remove(s);
+}
+
+uint8_t SimulatedDevice::StatusMode() const {
+  if (config_.statusMode) return *config_.statusMode;
+  return loggedIn_.isEmpty() ? 0 : 2;
+}
+
+void SimulatedDevice::OnDataConnection() {
+  while (QTcpSocket* socket = data_.nextPendingConnection()) new DataSession(*this, socket);
+}
+
+void SimulatedDevice::OnStatusConnection() {
+  while (QTcpSocket* socket = status_.nextPendingConnection()) new StatusSession(*this, socket);
+}
+
+void SimulatedDevice::OnAudioConnection() {
+  // The audio stream is not simulated yet: the port is held, connections are closed at once.
+  while (QTcpSocket* socket = audio_.nextPendingConnection()) {
+    socket->close();
+    socket->deleteLater();
+  }
+}
+
+}  // namespace qvsim

@@ -1,0 +1,40 @@
+#include "status_session.h"
+
+#include "device_messages.h"
+#include "event_log.h"
+#include "simulated_device.h"
+
+namespace qvsim {
+
+namespace {
+const QByteArray kRequest = QByteArrayLiteral("Status");
+}
+
+StatusSession::StatusSession(SimulatedDevice& device, QTcpSocket* socket)
+    : QObject(&device), device_(device), socket_(socket) {
+  socket_->setParent(this);
+  connect(socket_, &QTcpSocket::readyRead, this, &StatusSession::OnReadyRead);
+  connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+  if (socket_->state() != QAbstractSocket::ConnectedState) deleteLater();
+}
+
+void StatusSession::OnReadyRead() {
+  pending_ += socket_->readAll();
+  const auto& faults = device_.config().faults;
+  qsizetype at;
+  while ((at = pending_.indexOf(kRequest)) >= 0) {
+    pending_.remove(0, at + kRequest.size());
+    if (faults.statusSilent) continue;
+    if (faults.statusClose) {
+      socket_->disconnectFromHost();
+      return;
+    }
+    const uint8_t mode = device_.StatusMode();
+    socket_->write(StatusAnswer(mode, device_.config().serial));
+    EmitEvent({{"event", QStringLiteral("status")}, {"index", device_.index()}, {"mode", mode}});
+  }
+  // Keep only what may still be the start of a request.
+  if (pending_.size() >= kRequest.size()) pending_ = pending_.right(kRequest.size() - 1);
+}
+
+}  // namespace qvsim
