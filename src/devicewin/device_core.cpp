@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "status_port_scanner.h"
 #include "translation.h"
 
 namespace qv {
@@ -16,7 +17,10 @@ TDeviceCore::TDeviceCore(TCoreClock clock)
   ClearMeasurementTexts();
 }
 
-TDeviceCore::~TDeviceCore() { SetDevice(nullptr); }
+TDeviceCore::~TDeviceCore() {
+  SetDevice(nullptr);
+  scanner_.reset();
+}
 
 void TDeviceCore::Toggle(TDev* dev) {
   dev->ToggleStatusHandler(this, &TDeviceCore::DeviceStatusChanged);
@@ -61,8 +65,6 @@ void TDeviceCore::SetGroupName(const QString& name) {
   Notify(ccCaption);
 }
 
-QString TDeviceCore::Caption() const { return groupName_; }
-
 void TDeviceCore::Notify(uint32_t changes) {
   if (inBatch_) {
     batchChanges_ |= changes;
@@ -81,8 +83,10 @@ void TDeviceCore::SetStatus(const TStatusStrip& status) {
 void TDeviceCore::DeviceStatusChanged(TDev* dev, TConnStatus status) {
   if (dev != dev_) return;
   if (const std::optional<TStatusStrip> strip =
-          ConnectionStatus(status, groupName_, DisconnectReason())) {
-    SetStatus(*strip);
+          ConnectionStatus(status, GroupName(), DisconnectReason())) {
+    // The connect request that follows daConnect before a member is chosen is refused; its
+    // states do not disturb the progress shown.
+    if (!(choosing_ && status == stConnecting)) SetStatus(*strip);
   }
   if (login_) login_->OnStatus(status);
   if (status == stConnected) {
@@ -106,9 +110,10 @@ void TDeviceCore::DeviceStatusChanged(TDev* dev, TConnStatus status) {
 void TDeviceCore::DeviceAction(TDev* dev, TdAction action) {
   if (dev != dev_) return;
   if (action == daConnect) {
-    connectButton_ = {false, false, connectButton_.Tag};
-    if (dev_->Connection()) connectButton_.Tag = 1;
+    if (connectButton_.Tag != 0) return;
+    connectButton_ = {false, false, 0};
     Notify(ccControls);
+    ConnectProcedure();
   } else if (action == daDisconnect) {
     connectButton_ = {true, false, 0};
     if (!dev_->Connection() || !dev_->Connection()->IsConnected()) connectButton_.Enabled = true;

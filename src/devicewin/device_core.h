@@ -13,6 +13,7 @@
 
 #include "change.h"
 #include "chart_sink.h"
+#include "conn_tcp.h"
 #include "core_clock.h"
 #include "dev.h"
 #include "deviation_view.h"
@@ -24,6 +25,8 @@
 #include "value_balloon.h"
 
 namespace qv {
+
+class TStatusPortScanner;
 
 // Parts of the window that changed (bits of TDeviceCoreEvents::Changed).
 enum TCoreChange : uint32_t {
@@ -53,6 +56,14 @@ struct TDeviceCoreEvents {
   std::function<void(const QString& caption, const QString& text, int seconds)> Busy;
   // The device reported its RF threshold in dBµV after the login.
   std::function<void(int dbuv)> RfThreshold;
+};
+
+// How the connect procedure makes the TCP connection of a device object and releases one of
+// another kind that it replaces. By default the connection is made with new (owned by the
+// device registry, which releases it) and a replaced one is terminated and deleted.
+struct TConnectionHooks {
+  std::function<TAConnTCP*()> Make;
+  std::function<void(TConn*)> Release;
 };
 
 // The frequency display and the two small meters under it.
@@ -98,10 +109,17 @@ class TDeviceCore {
   void DeviceAction(TDev* dev, TdAction action);
   void DevicePackets(TDev* dev, const TChangeArray& packet, int length);
 
-  // Password of the member device being connected (never shown).
+  // Password of the member device being connected (never shown); the connect procedure sets
+  // the chosen member's.
   void SetPassword(const QString& password);
-  // The group's name, shown in the caption and the status texts.
+  // The name shown in the caption and the status texts when the device object has no group.
   void SetGroupName(const QString& name);
+
+  // Connect procedure: on daConnect the members of the device object's group are asked through
+  // their status ports (asynchronously); the chosen one is connected, or the busy case shown.
+  TConnectionHooks ConnectionHooks;
+  void SetScannerTimings(int cycleMs, int limitMs);
+  bool Choosing() const { return choosing_; }
 
   // The charts of the window (not owned; none until the window has them).
   void SetSpectrumChart(IChartSeriesSink* chart) { spectrum_ = chart; }
@@ -178,6 +196,9 @@ class TDeviceCore {
   void UpdateMainTab(const TFrameQuantities& q);
   void Toggle(TDev* dev);
   void MakeLogin();
+  QString GroupName() const;
+  void ConnectProcedure();
+  void OnChosen(int32_t id);
 
   TCoreClock clock_;
   TDeviceCoreEvents events_;
@@ -218,6 +239,10 @@ class TDeviceCore {
   bool listenEnabled_ = false;
   int chosenDeviceId_ = 0;
   bool chosenHasAudio_ = false;
+  bool choosing_ = false;
+  std::unique_ptr<TStatusPortScanner> scanner_;
+  int scannerCycleMs_ = 100;
+  int scannerLimitMs_ = 5000;
   uint32_t batchChanges_ = 0;
   bool inBatch_ = false;
 };
