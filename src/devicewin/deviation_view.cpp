@@ -108,8 +108,9 @@ void TDeviationView::Refresh(const TDeviceCollectors& collectors, TClockTime now
     const TDeviationPoint* at = PointAt(Series(kDeviationTotalKey).points, total.LowLimit());
     if (!at || !anchored) return;
     info_ = QString::asprintf(
-        Translate("Total: ±%.1f %s - Overshoot:%.1f%s, Measure Time:%s ").toUtf8().constData(),
-        total.LowLimit(), unit.toUtf8().constData(), at->y, "%", time.toUtf8().constData());
+        Translate("Total: %s%.1f %s - Overshoot:%.1f%s, Measure Time:%s ").toUtf8().constData(),
+        "\u00B1", total.LowLimit(), unit.toUtf8().constData(), at->y, "%",
+        time.toUtf8().constData());
     axis_ = {0.0, 130.0};
   } else {
     const TValueCollector& pos = collectors[1];
