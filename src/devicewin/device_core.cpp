@@ -42,6 +42,9 @@ void TDeviceCore::MakeLogin() {
     EnablePages(true);
     EnableControls(true);
   };
+  ev.refused = [this](int reason) {
+    if (events_.Refused) events_.Refused(reason);
+  };
   ev.rfThreshold = [this](int dbuv) {
     if (events_.RfThreshold) events_.RfThreshold(dbuv);
   };
@@ -284,6 +287,7 @@ void TDeviceCore::Dispatch(const TChange& change) {
 
 void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m) {
   const TFrameQuantities q = FrameQuantities(m);
+  lastFrame_ = q;
   const uint32_t deviceTimeMs = m.time10ms * 10u;
   const int frequencyKHz = int(m.frequency10kHz) * 10;
 

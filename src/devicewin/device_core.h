@@ -54,6 +54,8 @@ struct TDeviceCoreEvents {
   std::function<void(TDeviceChart chart)> Repaint;
   // The timed box of the busy case: caption, text, seconds.
   std::function<void(const QString& caption, const QString& text, int seconds)> Busy;
+  // The device refused the login with `reason` (DisconnectReason); the link goes down next.
+  std::function<void(int reason)> Refused;
   // The device reported its RF threshold in dBµV after the login.
   std::function<void(int dbuv)> RfThreshold;
 };
@@ -177,6 +179,8 @@ class TDeviceCore {
 
   // Measurement state.
   const TDeviceCollectors& Collectors() const { return collectors_; }
+  // The quantities of the newest measurement frame (zero before the first).
+  const TFrameQuantities& LastFrame() const { return lastFrame_; }
   int DisconnectReason() const { return login_ ? login_->Reason() : int(kNotLoggedIn); }
   bool DeviceInfoReceived() const { return login_ && login_->DeviceInfoReceived(); }
   double Latency() const { return latency_; }
@@ -227,6 +231,7 @@ class TDeviceCore {
   bool showMinMax_ = false;
   double threshold_ = 75.0;
 
+  TFrameQuantities lastFrame_{};
   double latency_ = 0;
   TClockTime lastRefresh_{};
   TClockTime resetTime_{};

@@ -14,7 +14,8 @@ TDeviceCollectors Fill(const std::vector<double>& values, const std::vector<doub
   TDeviceCollectors c = MakeDeviceCollectors();
   const auto feed = [](TValueCollector& col, const std::vector<double>& v) {
     for (size_t i = 0; i < v.size(); ++i) {
-      col.AddValue(uint32_t(i * 100), TBucketRule::brNew, v[i], ClockTimeFromMs(kT0 + int64_t(i) * 100));
+      col.AddValue(uint32_t(i * 100), TBucketRule::brNew, v[i],
+                   ClockTimeFromMs(kT0 + int64_t(i) * 100));
     }
   };
   feed(c[0], values);
