@@ -1,19 +1,8 @@
 #include "tuning.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qv {
-
-int NormalizeFrequency(double mhz) {
-  if (std::isnan(mhz)) return kMinFrequencyKHz;
-  // Values far outside the band end up at a limit anyway; bounding first keeps the integer
-  // conversion defined.
-  const double khz = std::nearbyint(std::clamp(mhz, -1.0e6, 1.0e6) * 1000.0);
-  long long f = static_cast<long long>(khz);
-  f -= f % kFrequencyStepKHz;
-  return static_cast<int>(std::clamp<long long>(f, kMinFrequencyKHz, kMaxFrequencyKHz));
-}
 
 int SetFrequency10kHz(double mhz) { return NormalizeFrequency(mhz) / 10; }
 

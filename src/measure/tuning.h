@@ -7,15 +7,12 @@
 #include <array>
 #include <vector>
 
+#include "normalize_frequency.h"
+
 namespace qv {
 
-inline constexpr int kMinFrequencyKHz = 87000;
-inline constexpr int kMaxFrequencyKHz = 108000;
-inline constexpr int kFrequencyStepKHz = 50;
-
-// round(mhz × 1000) (halves to even), cut down to a multiple of 50 kHz (toward zero), then
-// limited to 87000..108000 kHz. NaN gives 87000.
-int NormalizeFrequency(double mhz);
+inline constexpr int kMinFrequencyKHz = kBandLowKHz;
+inline constexpr int kMaxFrequencyKHz = kBandHighKHz;
 
 // The frequency in units of 10 kHz that "SET" sends for an entry of `mhz`.
 int SetFrequency10kHz(double mhz);

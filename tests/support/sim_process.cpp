@@ -1,79 +1,121 @@
 #include "sim_process.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include "wait.h"
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qvtest {
 
 SimProcess::~SimProcess() { Stop(); }
 
+bool SimProcess::ReadSome(int waitMs) {
+  pollfd p{out_fd_, POLLIN, 0};
+  if (::poll(&p, 1, waitMs) <= 0) return true;
+  char buf[4096];
+  const ssize_t n = ::read(out_fd_, buf, sizeof buf);
+  if (n <= 0) return n < 0 && errno == EAGAIN;
+  pending_.append(buf, n);
+  return true;
+}
+
 bool SimProcess::Start(const QStringList& args, int timeoutMs) {
-  const QString exe = qEnvironmentVariable("QV_SIM");
+  const QByteArray exe = qgetenv("QV_SIM");
   if (exe.isEmpty()) {
     error_ = QStringLiteral("QV_SIM is not set");
     return false;
   }
-  proc_ = std::make_unique<QProcess>();
-  proc_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QStringList all = args;
   if (!all.contains(QStringLiteral("--port")) && !all.contains(QStringLiteral("--fleet")))
     all << QStringLiteral("--port") << QStringLiteral("0");
-  proc_->start(exe, all);
-  if (!proc_->waitForStarted(timeoutMs)) {
-    error_ = QStringLiteral("simulator did not start: ") + proc_->errorString();
+  std::vector<QByteArray> storage{exe};
+  for (const QString& a : all) storage.push_back(a.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    error_ = QStringLiteral("pipe failed");
     return false;
   }
+  const pid_t parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  out_fd_ = fds[0];
+  if (pid_ < 0) {
+    error_ = QStringLiteral("fork failed");
+    return false;
+  }
+  ::fcntl(out_fd_, F_SETFL, O_NONBLOCK);
+
+  QElapsedTimer timer;
+  timer.start();
   bool ready = false;
-  QByteArray pending;
-  const bool ok = WaitUntil(
-      [&] {
-        if (proc_->state() == QProcess::NotRunning) return true;
-        pending += proc_->readAllStandardOutput();
-        int nl;
-        while (!ready && (nl = pending.indexOf('\n')) >= 0) {
-          const QByteArray line = pending.left(nl);
-          pending.remove(0, nl + 1);
-          const QJsonObject o = QJsonDocument::fromJson(line).object();
-          const QString ev = o.value(QStringLiteral("event")).toString();
-          if (ev == QStringLiteral("listening")) {
-            SimDevice d;
-            d.serial = o.value(QStringLiteral("serial")).toString();
-            d.dataPort = quint16(o.value(QStringLiteral("dataPort")).toInt());
-            d.statusPort = quint16(o.value(QStringLiteral("statusPort")).toInt());
-            d.audioPort = quint16(o.value(QStringLiteral("audioPort")).toInt());
-            devices_.push_back(d);
-          } else if (ev == QStringLiteral("ready")) {
-            ready = true;
-          }
-        }
-        return ready;
-      },
-      timeoutMs);
-  rest_ = pending;
-  if (!ok || !ready) {
-    error_ = QStringLiteral("simulator did not report ready");
-    return false;
+  while (!ready && timer.elapsed() < timeoutMs) {
+    if (!ReadSome(50)) break;
+    qsizetype nl;
+    while (!ready && (nl = pending_.indexOf('\n')) >= 0) {
+      const QJsonObject o = QJsonDocument::fromJson(pending_.left(nl)).object();
+      pending_.remove(0, nl + 1);
+      const QString ev = o.value(QStringLiteral("event")).toString();
+      if (ev == QStringLiteral("listening")) {
+        SimDevice d;
+        d.serial = o.value(QStringLiteral("serial")).toString();
+        d.dataPort = quint16(o.value(QStringLiteral("dataPort")).toInt());
+        d.statusPort = quint16(o.value(QStringLiteral("statusPort")).toInt());
+        d.audioPort = quint16(o.value(QStringLiteral("audioPort")).toInt());
+        devices_.push_back(d);
+      } else if (ev == QStringLiteral("ready")) {
+        ready = true;
+      }
+    }
   }
-  return true;
+  if (!ready) error_ = QStringLiteral("simulator did not report ready");
+  return ready;
 }
 
 QByteArray SimProcess::output() {
-  if (proc_) rest_ += proc_->readAllStandardOutput();
-  return rest_;
+  if (out_fd_ >= 0)
+    while (ReadSome(0) && pending_.size() < (64 << 20)) {
+      pollfd p{out_fd_, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0) break;
+    }
+  return pending_;
 }
 
 void SimProcess::Stop() {
-  if (!proc_) return;
-  if (proc_->state() != QProcess::NotRunning) {
-    proc_->terminate();
-    if (!proc_->waitForFinished(3000)) {
-      proc_->kill();
-      proc_->waitForFinished(3000);
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (timer.elapsed() > 3000) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        break;
+      }
+      ::usleep(5000);
     }
+    pid_ = -1;
   }
-  proc_.reset();
+  if (out_fd_ >= 0) {
+    ::close(out_fd_);
+    out_fd_ = -1;
+  }
 }
 
 }  // namespace qvtest

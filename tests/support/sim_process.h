@@ -1,10 +1,13 @@
 // Runs the device simulator (tools/sim) as a child process for tests that need a real peer.
-// The simulator binary comes from the QV_SIM environment variable, which ctest sets.
+// The simulator binary comes from the QV_SIM environment variable (see test_main.cpp).
+// The child is started with fork and exec, which race detectors follow, and it ends with the test
+// process even when the test dies.
 #pragma once
 
-#include <QProcess>
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
-#include <memory>
+#include <sys/types.h>
 #include <vector>
 
 namespace qvtest {
@@ -23,22 +26,26 @@ class SimProcess {
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
 
-  // Starts the simulator with `args` (ephemeral ports unless the args name a port) and waits until
-  // it reports every device listening. Returns false, with `error()` set, when it does not.
+  // Starts the simulator with `args` (ephemeral ports unless the args name a port or a fleet) and
+  // waits until it reports every device listening. Returns false, with `error()` set, when not.
   bool Start(const QStringList& args, int timeoutMs = 10000);
   void Stop();
 
   const std::vector<SimDevice>& devices() const { return devices_; }
   const SimDevice& device(size_t i = 0) const { return devices_.at(i); }
   QString error() const { return error_; }
-  // Everything the simulator printed on stdout after its start-up lines.
+  // Everything the simulator printed on stdout after its start-up lines, up to now.
   QByteArray output();
 
  private:
-  std::unique_ptr<QProcess> proc_;
+  // Reads what is available within `waitMs` into `pending_`; false at end of output.
+  bool ReadSome(int waitMs);
+
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
   std::vector<SimDevice> devices_;
   QString error_;
-  QByteArray rest_;
+  QByteArray pending_;
 };
 
 }  // namespace qvtest

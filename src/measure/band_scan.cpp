@@ -1,0 +1,91 @@
+#include "band_scan.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "band_texts.h"
+#include "messages.h"
+#include "normalize_frequency.h"
+
+namespace qv {
+
+TBandScan::TBandScan(TBandAnalyzer& analyzer, TBandScanHooks hooks)
+    : analyzer_(analyzer), hooks_(std::move(hooks)) {
+  analyzer_.SetOnPeakSelected([this](int32_t frequency) { TuneToPeak(frequency); });
+}
+
+TBandScan::~TBandScan() { analyzer_.SetOnPeakSelected(nullptr); }
+
+void TBandScan::SetStepPosition(int position) {
+  stepPosition_ = std::clamp(position, kMinStepPosition, kMaxStepPosition);
+}
+
+TScanRequest TBandScan::Start(double fromMHz, double toMHz, int stepPosition) {
+  SetStepPosition(stepPosition);
+  startEnabled_ = false;
+  int32_t from = NormalizeFrequency(fromMHz) / 10;
+  int32_t to = NormalizeFrequency(toMHz) / 10;
+  if (to < from) std::swap(from, to);
+  scanFrom_ = from * 10;
+  scanTo_ = to * 10;
+  rangeEnabled_ = false;
+  if (hooks_.EnableControls) hooks_.EnableControls(false);
+  analyzer_.ClearScan();
+  analyzer_.SetInfoText(ScanInfoText(from, to, StepKHz()));
+  state_ = TScanState::ssRequested;
+  const QByteArray message = msg::EncodeBandScanStart(
+      {static_cast<uint8_t>(StepKHz()), static_cast<uint16_t>(from), static_cast<uint16_t>(to)});
+  Send(message);
+  return {scanFrom_, scanTo_, StepKHz(), message};
+}
+
+TScanPointsResult TBandScan::PointsReceived(QByteArrayView payload) {
+  const auto block = msg::DecodeBandScanPoints(payload);
+  if (!block) return TScanPointsResult::spMalformed;
+  state_ = TScanState::ssScanning;
+  auto f = static_cast<int32_t>(block->firstKHz);
+  for (const uint16_t level : block->levels) {
+    analyzer_.AddPoint(f, level);
+    f += StepKHz();
+  }
+  next_ = f;
+  if (f >= kBandHighKHz || f > scanTo_) {
+    EndScan();
+    return TScanPointsResult::spEnded;
+  }
+  return TScanPointsResult::spAdded;
+}
+
+bool TBandScan::FrameReceived() {
+  if (!Scanning()) return false;
+  EndScan();
+  return true;
+}
+
+void TBandScan::EndRunningScan() {
+  if (state_ != TScanState::ssIdle) EndScan();
+}
+
+void TBandScan::EndScan() {
+  startEnabled_ = true;
+  const int32_t displayed = hooks_.DisplayedFrequency ? hooks_.DisplayedFrequency() : 0;
+  if (displayed >= kBandLowKHz && displayed <= kBandHighKHz)
+    Send(msg::EncodeTune(static_cast<uint16_t>(displayed / 10)));
+  analyzer_.SetSmooth(analyzer_.BandSmooth());
+  rangeEnabled_ = true;
+  const bool hadPoints = Scanning();
+  state_ = TScanState::ssIdle;
+  if (hadPoints && hooks_.EnableControls) hooks_.EnableControls(true);
+  if (hooks_.ScanEnded) hooks_.ScanEnded();
+}
+
+void TBandScan::TuneToPeak(int32_t frequencyKHz) {
+  const int32_t khz = NormalizeFrequency(frequencyKHz / 1000.0);
+  Send(msg::EncodeTune(static_cast<uint16_t>(khz / 10)));
+}
+
+void TBandScan::Send(const QByteArray& payload) const {
+  if (hooks_.Send) hooks_.Send(payload);
+}
+
+}  // namespace qv
