@@ -1,0 +1,358 @@
+#include "device_core.h"
+
+#include <cmath>
+
+#include "status_port_scanner.h"
+#include "translation.h"
+
+namespace qv {
+
+TDeviceCore::TDeviceCore(TCoreClock clock)
+    : clock_(std::move(clock)), collectors_(MakeDeviceCollectors()) {
+  status_ = IdleStatus();
+  unitText_ = QStringLiteral("kHz");
+  frequencyEntry_ = FrequencyEntryText(kMinFrequencyKHz);
+  presets_ = EmptyPresetBoard(Translate("N/A"));
+  ResetMeasurements();
+  ClearMeasurementTexts();
+}
+
+TDeviceCore::~TDeviceCore() {
+  SetDevice(nullptr);
+  scanner_.reset();
+}
+
+void TDeviceCore::Toggle(TDev* dev) {
+  dev->ToggleStatusHandler(this, &TDeviceCore::DeviceStatusChanged);
+  dev->TogglePacketHandler(this, &TDeviceCore::DevicePackets);
+  dev->ToggleActionHandler(this, &TDeviceCore::DeviceAction);
+}
+
+void TDeviceCore::MakeLogin() {
+  login_.reset();
+  if (!dev_) return;
+  login_ = std::make_unique<TLoginSequence>(dev_);
+  login_->SetPassword(password_);
+  TLoginSequence::Events& ev = login_->events();
+  ev.deviceInfo = [this](const msg::DeviceInfo&, bool hideGroupDetector) {
+    rds_.HideGroupDetector(hideGroupDetector);
+    Notify(ccRds);
+  };
+  ev.controlGranted = [this] {
+    EnablePages(true);
+    EnableControls(true);
+  };
+  ev.refused = [this](int reason) {
+    if (events_.Refused) events_.Refused(reason);
+  };
+  ev.rfThreshold = [this](int dbuv) {
+    if (events_.RfThreshold) events_.RfThreshold(dbuv);
+  };
+}
+
+void TDeviceCore::SetDevice(TDev* dev) {
+  if (dev_) Toggle(dev_);
+  dev_ = dev;
+  if (dev_) Toggle(dev_);
+  MakeLogin();
+  Notify(ccCaption);
+}
+
+void TDeviceCore::SetPassword(const QString& password) {
+  password_ = password;
+  if (login_) login_->SetPassword(password);
+}
+
+void TDeviceCore::SetGroupName(const QString& name) {
+  groupName_ = name;
+  Notify(ccCaption);
+}
+
+void TDeviceCore::Notify(uint32_t changes) {
+  if (inBatch_) {
+    batchChanges_ |= changes;
+    return;
+  }
+  if (changes && events_.Changed) events_.Changed(changes);
+}
+
+void TDeviceCore::SetStatus(const TStatusStrip& status) {
+  status_ = status;
+  Notify(ccStatus);
+}
+
+// ---- Connection states and actions ----
+
+void TDeviceCore::DeviceStatusChanged(TDev* dev, TConnStatus status) {
+  if (dev != dev_) return;
+  if (const std::optional<TStatusStrip> strip =
+          ConnectionStatus(status, GroupName(), DisconnectReason())) {
+    // The connect request that follows daConnect before a member is chosen is refused; its
+    // states do not disturb the progress shown.
+    if (!(choosing_ && status == stConnecting)) SetStatus(*strip);
+  }
+  if (login_) login_->OnStatus(status);
+  if (status == stConnected) {
+    ResetMeasurements();
+    ClearMeasurementTexts();
+    connectButton_.Enabled = true;
+    Notify(ccControls | ccShowMainTab);
+  } else if (status == stDisconnected) {
+    display_.Lit = false;
+    dev_->Disconnect();
+    connectButton_.Enabled = true;
+    scanning_ = false;
+    EnableControls(false);
+    EnablePages(false);
+    chosenDeviceId_ = -1;
+    Notify(ccDisplay | ccControls);
+  }
+  Notify(ccCaption);
+}
+
+void TDeviceCore::DeviceAction(TDev* dev, TdAction action) {
+  if (dev != dev_) return;
+  if (action == daConnect) {
+    if (connectButton_.Tag != 0) return;
+    connectButton_ = {false, false, 0};
+    Notify(ccControls);
+    ConnectProcedure();
+  } else if (action == daDisconnect) {
+    connectButton_ = {true, false, 0};
+    if (!dev_->Connection() || !dev_->Connection()->IsConnected()) connectButton_.Enabled = true;
+    Notify(ccControls);
+  }
+}
+
+// ---- Window state ----
+
+void TDeviceCore::ResetMeasurements() {
+  for (TValueBalloon& b : balloons_) b.Hold();
+  for (TValueCollector& c : collectors_) c.Reset();
+  rds_.ResetGroups();
+  resetTime_ = clock_.LocalNow();
+  Notify(ccRds | ccBalloons);
+}
+
+void TDeviceCore::ClearMeasurementTexts() {
+  for (TMainReadout& r : main_) {
+    r.Value.clear();
+    r.Min.clear();
+    r.Max.clear();
+  }
+  rds_.ClearTexts();
+  deviation_.Clear();
+  Notify(ccMainTab | ccRds | ccDeviation);
+}
+
+void TDeviceCore::RefreshCharts() {
+  if (spectrum_) {
+    for (int key = 0; key < kDeviceCollectorCount; ++key) {
+      collectors_[size_t(key)].PlotTimeSeries(*spectrum_, key);
+    }
+  }
+  if (events_.Repaint) events_.Repaint(TDeviceChart::Spectrum);
+  deviation_.Refresh(collectors_, clock_.LocalNow(), unitText_);
+  if (events_.Repaint) events_.Repaint(TDeviceChart::Deviation);
+  Notify(ccDeviation);
+}
+
+void TDeviceCore::EnablePages(bool enabled) {
+  pagesEnabled_ = enabled;
+  Notify(ccControls);
+}
+
+void TDeviceCore::EnableControls(bool enabled) {
+  controlsEnabled_ = enabled;
+  display_.Lit = enabled;
+  listenEnabled_ = enabled && chosenDeviceId_ > 0 && chosenHasAudio_;
+  Notify(ccControls | ccDisplay | ccPresets);
+}
+
+void TDeviceCore::SetWindowSpan(int minutes) {
+  windowSpan_ = std::clamp(minutes, 1, 3);
+  for (TValueCollector& c : collectors_) c.SetWindowSpanMs(windowSpan_ * 60000);
+  Notify(ccSpan);
+}
+
+QString TDeviceCore::WindowSpanText() const {
+  return QString::asprintf(Translate("%d min").toUtf8().constData(), windowSpan_);
+}
+
+void TDeviceCore::SetShowMinMax(bool shown) {
+  showMinMax_ = shown;
+  Notify(ccMainTab);
+}
+
+void TDeviceCore::ClickFreeze() {
+  if (frozen_) {
+    frozen_ = false;
+  } else {
+    freezeRequested_ = true;
+  }
+  Notify(ccFreeze);
+}
+
+QString TDeviceCore::FreezeButtonCaption() const {
+  return (frozen_ || freezeRequested_) ? Translate("UnFreeze") : Translate("Freeze");
+}
+
+void TDeviceCore::SetDeviationMode(TDeviationMode mode) {
+  deviation_.SetMode(mode);
+  if (!frozen_) deviation_.Refresh(collectors_, clock_.LocalNow(), unitText_);
+  if (events_.Repaint) events_.Repaint(TDeviceChart::Deviation);
+  Notify(ccDeviation);
+}
+
+std::vector<TDeviationReadout> TDeviceCore::DeviationReadouts() {
+  return deviation_.Readouts(threshold_, unitText_);
+}
+
+bool TDeviceCore::Buffering() const {
+  return ClockTimeMs(clock_.LocalNow()) - ClockTimeMs(resetTime_) < kBufferingMs;
+}
+
+// ---- Tuning ----
+
+void TDeviceCore::TuneTo(int frequency10kHz) {
+  if (dev_) dev_->SendBytes(msg::EncodeTune(uint16_t(frequency10kHz)), true);
+}
+
+int TDeviceCore::PressSet(double mhz) {
+  if (!controlsEnabled_) return 0;
+  const int khz = NormalizeFrequency(mhz);
+  frequencyEntry_ = FrequencyEntryText(khz);
+  Notify(ccPresets);
+  ClearMeasurementTexts();
+  TuneTo(khz / 10);
+  return khz / 10;
+}
+
+void TDeviceCore::PressPreset(int index) {
+  if (!presets_.ButtonEnabled(index, controlsEnabled_)) return;
+  TuneTo(presets_.Buttons[size_t(index)].Tag);
+}
+
+void TDeviceCore::SelectPresetItem(int index) {
+  if (!controlsEnabled_ || !presets_.ListVisible) return;
+  if (index <= 0 || size_t(index) >= presets_.List.size()) return;
+  TuneTo(presets_.List[size_t(index)].Frequency);
+}
+
+void TDeviceCore::SetPresets(const std::vector<TPreset>& presets) {
+  presets_ = BuildPresetBoard(presets, Translate("N/A"), Translate("Select Preset"));
+  Notify(ccPresets);
+}
+
+// ---- Received messages ----
+
+void TDeviceCore::DevicePackets(TDev* dev, const TChangeArray& packet, int length) {
+  if (dev != dev_ || !login_) return;
+  inBatch_ = true;
+  batchChanges_ = 0;
+  if (freezeRequested_) {
+    RefreshCharts();
+    freezeRequested_ = false;
+    frozen_ = true;
+    batchChanges_ |= ccFreeze;
+  }
+  const int n = std::clamp(length, 0, int(packet.size()));
+  for (int i = 0; i < n; ++i) Dispatch(packet[size_t(i)]);
+  inBatch_ = false;
+  Notify(batchChanges_);
+}
+
+void TDeviceCore::Dispatch(const TChange& change) {
+  const QByteArray& data = change.Data;
+  if (data.isEmpty()) return;
+  // The login exchange takes its own messages; the rest is measurement, once logged in.
+  if (!login_->OnMessage(data)) return;
+  switch (uint8_t(data[0])) {
+    case msg::kMeasurement:
+      if (const std::optional<msg::Measurement> m = msg::DecodeMeasurement(data)) {
+        OnMeasurement(change, *m);
+      }
+      break;
+    case msg::kRdsPi:
+    case msg::kRdsPs:
+    case msg::kRdsRadioText:
+    case msg::kRdsClockTime:
+    case msg::kRdsAf:
+      if (rds_.OnMessage(data)) Notify(ccRds);
+      break;
+    default:
+      break;
+  }
+}
+
+void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m) {
+  const TFrameQuantities q = FrameQuantities(m);
+  lastFrame_ = q;
+  const uint32_t deviceTimeMs = m.time10ms * 10u;
+  const int frequencyKHz = int(m.frequency10kHz) * 10;
+
+  display_.Rds = m.RdsPresent();
+  display_.Stereo = m.Stereo();
+  display_.RfMeter = q[7];
+  display_.MpxMeter = q[0];
+  uint32_t changes = ccDisplay;
+
+  const TDateTime now = clock_.Now();
+  const TClockTime localNow = clock_.Local(now);
+  latency_ = 0.05 * double(MillisBetween(change.Time, now)) + 0.95 * latency_;
+
+  const int64_t sinceReset = ClockTimeMs(localNow) - ClockTimeMs(resetTime_);
+  bufferBlink_ = (sinceReset / kBlinkMs) % 2 == 0;
+  if (sinceReset < kBufferingMs) {
+    const QString buffering = Translate("Buffering");
+    for (TValueBalloon& b : balloons_) b.ShowText(buffering);
+  } else {
+    const TClockTime received = clock_.Local(change.Time);
+    for (size_t i = 0; i < collectors_.size(); ++i) {
+      collectors_[i].AddValue(deviceTimeMs, kDeviceCollectorSetups[i].rule, q[i], received);
+    }
+    for (size_t i = 0; i < balloons_.size(); ++i) {
+      balloons_[i].ShowValues("%.1f", collectors_[size_t(kMainQuantities[i].collector)]);
+    }
+  }
+  changes |= ccBalloons;
+
+  if (display_.FrequencyKHz != frequencyKHz) {
+    ResetMeasurements();
+    ClearMeasurementTexts();
+    RefreshCharts();
+    display_.FrequencyKHz = frequencyKHz;
+  }
+
+  const int64_t sinceRefresh = ClockTimeMs(localNow) - ClockTimeMs(lastRefresh_);
+  const double pace = std::nearbyint(double(windowSpan_ + 1) * latency_);
+  if (visible_ && double(sinceRefresh) > pace) {
+    lastRefresh_ = localNow;
+    if (frozen_) {
+      if (events_.Repaint) events_.Repaint(TDeviceChart::Deviation);
+    } else {
+      RefreshCharts();
+    }
+    if (page_ == TDevicePage::Main) UpdateMainTab(q);
+    changes |= ccRefreshTick;
+  }
+
+  rds_.OnMeasurement(m, page_ == TDevicePage::Rds, localNow);
+  Notify(changes | ccRds);
+}
+
+void TDeviceCore::UpdateMainTab(const TFrameQuantities& q) {
+  for (size_t i = 0; i < main_.size(); ++i) {
+    const int c = kMainQuantities[i].collector;
+    TMainReadout& r = main_[i];
+    r.Meter = q[size_t(c)];
+    r.Value = QString::asprintf("%.1f", r.Meter);
+    if (showMinMax_) {
+      r.Max = QString::asprintf("%.1f", collectors_[size_t(c)].MaxValue());
+      r.Min = QString::asprintf("%.1f", collectors_[size_t(c)].MinValue());
+    }
+  }
+  Notify(ccMainTab);
+}
+
+}  // namespace qv

@@ -1,0 +1,255 @@
+// The device window without widgets: everything a device window decides and shows, driven by
+// its device object (connection states, actions, message batches) and by the user's actions,
+// which the window forwards. The window shows what the getters say whenever Changed reports a
+// part as changed, paints the charts through IChartSeriesSink and runs the status strip's blink
+// timer. User-interface thread only; time comes from the injected clock.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "change.h"
+#include "chart_sink.h"
+#include "conn_tcp.h"
+#include "core_clock.h"
+#include "dev.h"
+#include "deviation_view.h"
+#include "device_quantities.h"
+#include "login_sequence.h"
+#include "rds_decoder.h"
+#include "status_strip.h"
+#include "tuning.h"
+#include "value_balloon.h"
+
+namespace qv {
+
+class TStatusPortScanner;
+
+// Parts of the window that changed (bits of TDeviceCoreEvents::Changed).
+enum TCoreChange : uint32_t {
+  ccStatus = 1u << 0,        // StatusStrip()
+  ccCaption = 1u << 1,       // Caption()
+  ccDisplay = 1u << 2,       // Display(): frequency, indicators, small meters
+  ccMainTab = 1u << 3,       // MainTab()
+  ccBalloons = 1u << 4,      // Balloon(i)
+  ccRds = 1u << 5,           // Rds() texts, lamps, group detector
+  ccDeviation = 1u << 6,     // Deviation() information line, series, cursors
+  ccControls = 1u << 7,      // PagesEnabled(), ControlsEnabled(), ListenEnabled(), ConnectButton()
+  ccPresets = 1u << 8,       // Presets(), FrequencyEntry()
+  ccFreeze = 1u << 9,        // FreezeButtonCaption()
+  ccShowMainTab = 1u << 10,  // the window brings the Main tab to the front
+  ccRefreshTick = 1u << 11,  // a frame refreshed (charts redrawn or the frozen chart repainted)
+  ccSpan = 1u << 12,         // WindowSpanText()
+};
+
+enum class TDeviceChart { Spectrum, Deviation, BandAnalyzer };
+enum class TDevicePage { Main, Rds, FmSpectrum, MpxDeviation, BandAnalyzer, Maintenance };
+
+struct TDeviceCoreEvents {
+  std::function<void(uint32_t changes)> Changed;
+  // A chart must be repainted (its series were reloaded, or only repainted while frozen).
+  std::function<void(TDeviceChart chart)> Repaint;
+  // The timed box of the busy case: caption, text, seconds.
+  std::function<void(const QString& caption, const QString& text, int seconds)> Busy;
+  // The device refused the login with `reason` (DisconnectReason); the link goes down next.
+  std::function<void(int reason)> Refused;
+  // The device reported its RF threshold in dBµV after the login.
+  std::function<void(int dbuv)> RfThreshold;
+};
+
+// How the connect procedure makes the TCP connection of a device object and releases one of
+// another kind that it replaces. By default the connection is made with new (owned by the
+// device registry, which releases it) and a replaced one is terminated and deleted.
+struct TConnectionHooks {
+  std::function<TAConnTCP*()> Make;
+  std::function<void(TConn*)> Release;
+};
+
+// The frequency display and the two small meters under it.
+struct TDisplayState {
+  int FrequencyKHz = 87000;
+  bool Stereo = false;
+  bool Rds = false;
+  bool Lit = false;
+  double RfMeter = 0;   // ledTRF
+  double MpxMeter = 0;  // ledTMPX
+};
+
+// One Main-tab quantity: its meter, value label, minimum and maximum labels.
+struct TMainReadout {
+  double Meter = 0;
+  QString Value, Min, Max;
+};
+
+struct TConnectButton {
+  bool ShowsConnect = true;  // "Connect" (else "Disconnect")
+  bool Enabled = true;
+  int Tag = 0;  // 1 while the window is in the connected state
+};
+
+class TDeviceCore {
+ public:
+  static constexpr int64_t kBufferingMs = 3000;
+  static constexpr int64_t kBlinkMs = 500;
+
+  explicit TDeviceCore(TCoreClock clock = TCoreClock());
+  ~TDeviceCore();
+  TDeviceCore(const TDeviceCore&) = delete;
+  TDeviceCore& operator=(const TDeviceCore&) = delete;
+
+  // Toggles the action, state and packet listeners off the old device object and on at the new
+  // one (not owned; none detaches).
+  void SetDevice(TDev* dev);
+  TDev* Device() const { return dev_; }
+  TDeviceCoreEvents& Events() { return events_; }
+
+  // Listeners of the device object.
+  void DeviceStatusChanged(TDev* dev, TConnStatus status);
+  void DeviceAction(TDev* dev, TdAction action);
+  void DevicePackets(TDev* dev, const TChangeArray& packet, int length);
+
+  // Password of the member device being connected (never shown); the connect procedure sets
+  // the chosen member's.
+  void SetPassword(const QString& password);
+  // The name shown in the caption and the status texts when the device object has no group.
+  void SetGroupName(const QString& name);
+
+  // Connect procedure: on daConnect the members of the device object's group are asked through
+  // their status ports (asynchronously); the chosen one is connected, or the busy case shown.
+  TConnectionHooks ConnectionHooks;
+  void SetScannerTimings(int cycleMs, int limitMs);
+  bool Choosing() const { return choosing_; }
+
+  // The charts of the window (not owned; none until the window has them).
+  void SetSpectrumChart(IChartSeriesSink* chart) { spectrum_ = chart; }
+  void SetDeviationChart(IChartSeriesSink* chart) { deviation_.SetChart(chart); }
+
+  // What the window tells the core.
+  void SetVisible(bool visible) { visible_ = visible; }
+  void SetActivePage(TDevicePage page) { page_ = page; }
+  // The "Window Span" track bar position, 1..3 minutes.
+  void SetWindowSpan(int minutes);
+  void SetShowMinMax(bool shown);
+  void ClickFreeze();
+  void SetDeviationMode(TDeviationMode mode);
+  // MpxMinThreshold of the settings: the default position of the deviation cursors.
+  void SetDeviationThreshold(double kHz) { threshold_ = kHz; }
+
+  // Tuning. Each does nothing while the controls are disabled.
+  // "SET" with the entry `mhz`: the entry shows the normalised frequency, the measurement texts
+  // are cleared and the tune message is sent. Returns the frequency sent (10 kHz units) or 0.
+  int PressSet(double mhz);
+  // Preset button `index` in the order of filling (kPresetButtonNames).
+  void PressPreset(int index);
+  // Item `index` of the preset list; the first item sends nothing.
+  void SelectPresetItem(int index);
+  void SetPresets(const std::vector<TPreset>& presets);
+  // Sends the tune message (frequency in 10 kHz) when there is a device object.
+  void TuneTo(int frequency10kHz);
+
+  void ResetMeasurements();
+  void ClearMeasurementTexts();
+  void RefreshCharts();
+  void EnablePages(bool enabled);
+  void EnableControls(bool enabled);
+  void SetStatus(const TStatusStrip& status);
+
+  // State the window shows.
+  const TStatusStrip& StatusStrip() const { return status_; }
+  QString Caption() const;
+  const TDisplayState& Display() const { return display_; }
+  const std::array<TMainReadout, kMainQuantityCount>& MainTab() const { return main_; }
+  bool ShowMinMax() const { return showMinMax_; }
+  TBalloonLines Balloon(int index) const { return balloons_[size_t(index)].Lines(); }
+  const TRdsDecoder& Rds() const { return rds_; }
+  TDeviationView& Deviation() { return deviation_; }
+  std::vector<TDeviationReadout> DeviationReadouts();
+  const TPresetBoard& Presets() const { return presets_; }
+  QString FrequencyEntry() const { return frequencyEntry_; }
+  bool PagesEnabled() const { return pagesEnabled_; }
+  bool ControlsEnabled() const { return controlsEnabled_; }
+  bool ListenEnabled() const { return listenEnabled_; }
+  const TConnectButton& ConnectButton() const { return connectButton_; }
+  QString FreezeButtonCaption() const;
+  QString WindowSpanText() const;
+  const QString& UnitText() const { return unitText_; }
+
+  // Measurement state.
+  const TDeviceCollectors& Collectors() const { return collectors_; }
+  // The quantities of the newest measurement frame (zero before the first).
+  const TFrameQuantities& LastFrame() const { return lastFrame_; }
+  int DisconnectReason() const { return login_ ? login_->Reason() : int(kNotLoggedIn); }
+  bool DeviceInfoReceived() const { return login_ && login_->DeviceInfoReceived(); }
+  double Latency() const { return latency_; }
+  bool Buffering() const;
+  bool BufferBlink() const { return bufferBlink_; }
+  bool FreezeRequested() const { return freezeRequested_; }
+  bool Frozen() const { return frozen_; }
+  bool Scanning() const { return scanning_; }
+  int ChosenDeviceId() const { return chosenDeviceId_; }
+  TClockTime ResetTime() const { return resetTime_; }
+  TClockTime LastRefresh() const { return lastRefresh_; }
+
+ private:
+  void Notify(uint32_t changes);
+  void Dispatch(const TChange& change);
+  void OnMeasurement(const TChange& change, const msg::Measurement& m);
+  void UpdateMainTab(const TFrameQuantities& q);
+  void Toggle(TDev* dev);
+  void MakeLogin();
+  QString GroupName() const;
+  void ConnectProcedure();
+  void OnChosen(int32_t id);
+
+  TCoreClock clock_;
+  TDeviceCoreEvents events_;
+  TDev* dev_ = nullptr;
+  std::unique_ptr<TLoginSequence> login_;  // exists while there is a device object
+  QString password_;
+  QString groupName_;
+
+  TDeviceCollectors collectors_;
+  std::array<TValueBalloon, kMainQuantityCount> balloons_;
+  TRdsDecoder rds_;
+  TDeviationView deviation_;
+  IChartSeriesSink* spectrum_ = nullptr;
+
+  TStatusStrip status_;
+  TDisplayState display_;
+  std::array<TMainReadout, kMainQuantityCount> main_;
+  TPresetBoard presets_;
+  QString frequencyEntry_;
+  TConnectButton connectButton_;
+  QString unitText_;
+
+  bool visible_ = true;
+  TDevicePage page_ = TDevicePage::Main;
+  int windowSpan_ = 1;
+  bool showMinMax_ = false;
+  double threshold_ = 75.0;
+
+  TFrameQuantities lastFrame_{};
+  double latency_ = 0;
+  TClockTime lastRefresh_{};
+  TClockTime resetTime_{};
+  bool bufferBlink_ = false;
+  bool freezeRequested_ = false;
+  bool frozen_ = false;
+  bool scanning_ = false;
+  bool pagesEnabled_ = false;
+  bool controlsEnabled_ = false;
+  bool listenEnabled_ = false;
+  int chosenDeviceId_ = 0;
+  bool chosenHasAudio_ = false;
+  bool choosing_ = false;
+  std::unique_ptr<TStatusPortScanner> scanner_;
+  int scannerCycleMs_ = 100;
+  int scannerLimitMs_ = 5000;
+  uint32_t batchChanges_ = 0;
+  bool inBatch_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,100 @@
+// The connect procedure of the device core: choice of a member device through the status ports,
+// then the TCP connection to the chosen member's data port.
+#include "device_core.h"
+#include "group_device_choice.h"
+#include "translation.h"
+
+namespace qv {
+
+void TDeviceCore::SetScannerTimings(int cycleMs, int limitMs) {
+  scannerCycleMs_ = cycleMs;
+  scannerLimitMs_ = limitMs;
+  if (scanner_) scanner_->SetTimings(cycleMs, limitMs);
+}
+
+QString TDeviceCore::GroupName() const {
+  const TGroupDevice* group = dev_ ? dev_->Group() : nullptr;
+  return group ? group->Name : groupName_;
+}
+
+QString TDeviceCore::Caption() const {
+  QString caption = GroupName();
+  const TGroupDevice* group = dev_ ? dev_->Group() : nullptr;
+  if (group && chosenDeviceId_ >= 1) {
+    if (const TDevice* member = group->FindById(chosenDeviceId_)) {
+      caption += QStringLiteral(" : ") + member->Name;
+    }
+  }
+  return caption;
+}
+
+void TDeviceCore::ConnectProcedure() {
+  if (!scanner_) {
+    scanner_ = std::make_unique<TStatusPortScanner>();
+    scanner_->SetTimings(scannerCycleMs_, scannerLimitMs_);
+  }
+  TConn* conn = dev_->Connection();
+  if (conn && conn->IsConnected()) conn->Disconnect(stDisconnected);
+  // The device object asks its connection to connect right after this announcement, before a
+  // member is chosen: without parameters that request is refused.
+  if (auto* tcp = dynamic_cast<TAConnTCP*>(conn)) tcp->SetParams({QString(), QString()});
+  choosing_ = true;
+  static const TGroupDevice kNoMembers;
+  const TGroupDevice* group = dev_->Group();
+  TChooseHandlers handlers;
+  handlers.Progress = [this](const QString& text) { SetStatus(StatusCheckStatus(text)); };
+  handlers.Done = [this](int32_t id) { OnChosen(id); };
+  handlers.Translate = [](const char* text) { return Translate(text); };
+  ChooseGroupDevice(*scanner_, group ? *group : kNoMembers, std::move(handlers));
+}
+
+void TDeviceCore::OnChosen(int32_t id) {
+  choosing_ = false;
+  if (!dev_) return;
+  chosenDeviceId_ = id;
+  dev_->SetSubPos(id);
+  const TGroupDevice* group = dev_->Group();
+  const TDevice* member = group && id != kNoDeviceChosen ? group->FindById(id) : nullptr;
+  if (!member) {
+    SetStatus(BusyStatus());
+    if (events_.Busy) {
+      events_.Busy(Translate("The Device is Busy"),
+                   Translate("Device is Busy. Try again after few minutes."), 20);
+    }
+    if (TConn* conn = dev_->Connection()) {
+      conn->Disconnect(stDisconnected);
+    } else {
+      dev_->Disconnect();
+    }
+    // No connection attempt was made: the user may try again at once.
+    connectButton_ = {true, true, 0};
+    Notify(ccControls | ccCaption);
+    return;
+  }
+  SetPassword(member->Password);
+  chosenHasAudio_ = member->HasAudio();
+  const QStringList params{member->Address, QString::number(member->DataPort)};
+  TConn* current = dev_->Connection();
+  if (auto* tcp = dynamic_cast<TAConnTCP*>(current)) {
+    tcp->SetParams(params);
+  } else {
+    TAConnTCP* made = ConnectionHooks.Make ? ConnectionHooks.Make() : new TConnTCPfun(true);
+    dev_->SetConnection(made);
+    made->SetParams(params);
+    dev_->SetSilent(false);
+    made->SetSilent(dev_->Silent());
+    if (current) {
+      if (ConnectionHooks.Release) {
+        ConnectionHooks.Release(current);
+      } else {
+        current->Terminate();
+        delete current;
+      }
+    }
+  }
+  dev_->Connection()->Connect();
+  connectButton_.Tag = 1;
+  Notify(ccControls | ccCaption);
+}
+
+}  // namespace qv

@@ -1,0 +1,143 @@
+#include "rds_decoder.h"
+
+#include "rds_clock_time.h"
+#include "rds_names.h"
+#include "translation.h"
+
+namespace qv {
+
+QString AfFrequencyText(int code) { return QString::asprintf("%3.1f", (code + 875) / 10.0); }
+
+QString RdsCharacters(const QByteArray& bytes) {
+  const qsizetype nul = bytes.indexOf('\0');
+  return QString::fromLatin1(nul < 0 ? bytes : bytes.left(nul));
+}
+
+TRdsDecoder::TRdsDecoder() {
+  texts_.PiLabel = Translate("PI");
+  ClearTexts();
+}
+
+bool TRdsDecoder::OnMessage(QByteArrayView payload) {
+  if (payload.isEmpty()) return false;
+  const TRdsTexts before = texts_;
+  switch (uint8_t(payload[0])) {
+    case msg::kRdsPi:
+      if (const auto m = msg::DecodeRdsPi(payload)) OnPi(*m);
+      break;
+    case msg::kRdsPs:
+      if (const auto m = msg::DecodeRdsPs(payload)) OnPs(*m);
+      break;
+    case msg::kRdsRadioText:
+      if (const auto m = msg::DecodeRdsRadioText(payload)) OnRadioText(*m);
+      break;
+    case msg::kRdsClockTime:
+      if (const auto m = msg::DecodeRdsClockTime(payload)) OnClockTime(*m);
+      break;
+    case msg::kRdsAf:
+      if (const auto m = msg::DecodeRdsAf(payload)) OnAf(*m);
+      break;
+    default:
+      return false;
+  }
+  return !(before == texts_);
+}
+
+void TRdsDecoder::OnPi(const msg::RdsPi& m) {
+  texts_.PiLabel = Translate("PI");
+  texts_.Pi = QString::asprintf("%4X", unsigned(m.pi));
+  texts_.Pty = Translate(PtyName(m.pty));
+  texts_.Tp = Translate(FlagText(m.tp ? 1 : 0));
+}
+
+void TRdsDecoder::OnPs(const msg::RdsPs& m) {
+  texts_.Ps = RdsCharacters(m.ps);
+  texts_.Ta = Translate(FlagText(m.ta ? 1 : 0));
+  texts_.Ms = Translate(MusicSpeechText(m.music ? 1 : 0));
+  texts_.Di = QString::number(m.di);
+  // The line reads d0, d1, d2, d3; the naming table's selectors run from d3 down to d0.
+  QStringList parts;
+  for (int selector = 3; selector >= 0; --selector) parts << Translate(DiText(m.di, selector));
+  texts_.DiAll = parts.join(QStringLiteral(", "));
+}
+
+void TRdsDecoder::OnRadioText(const msg::RdsRadioText& m) {
+  (m.isB ? texts_.RadioTextB : texts_.RadioTextA) = RdsCharacters(m.text);
+}
+
+void TRdsDecoder::OnClockTime(const msg::RdsClockTime& m) {
+  const TRDSDateTime t = DecodeClockTime(m.mjd, m.timeWord);
+  const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+  texts_.Day = text(t.day);
+  texts_.Month = t.month.empty() ? QString() : Translate(t.month.c_str());
+  texts_.Year = text(t.year);
+  texts_.Weekday = t.weekday.empty() ? QString() : Translate(t.weekday.c_str());
+  texts_.Hour = text(t.hour);
+  texts_.Minute = text(t.minute);
+  texts_.Offset = text(t.offset);
+}
+
+void TRdsDecoder::OnAf(const msg::RdsAf& m) {
+  if (m.method == 1) {
+    texts_.AfList.clear();
+    texts_.AfMethod = Translate("A");
+    texts_.AfCount = QString::number(m.count);
+    for (const uint8_t code : m.codes) texts_.AfList << AfFrequencyText(code);
+  } else if (m.method == 2) {
+    texts_.AfList.clear();
+    texts_.AfMethod = Translate("B");
+    texts_.AfCount = QString::number((int(m.count) - 1) / 2);
+    for (const auto& [f1, f2] : m.pairs) {
+      if (f1 == f2) continue;
+      const int code = f1 == m.tuned ? f2 : f1;
+      const QString format = f1 > f2 ? Translate("%3.1f (reg.)") : Translate("%3.1f (same)");
+      texts_.AfList << QString::asprintf(format.toUtf8().constData(), (code + 875) / 10.0);
+    }
+  }
+}
+
+void TRdsDecoder::UpdateLamps(int type, uint16_t bits, TClockTime now) {
+  for (int n = 0; n < kRdsGroupTypeCount; ++n) {
+    bool& lamp = lamps_[size_t(type)][size_t(n)];
+    TClockTime& seen = lastSeen_[size_t(type)][size_t(n)];
+    if ((bits >> n) & 1U) {
+      lamp = true;
+      seen = now;
+    } else if (ClockTimeMs(now) - ClockTimeMs(seen) > kRdsGroupHoldMs) {
+      lamp = false;
+    }
+  }
+}
+
+void TRdsDecoder::OnMeasurement(const msg::Measurement& m, bool rdsTabShown, TClockTime now) {
+  if (rdsTabShown) {
+    if (m.hasGroups) {
+      UpdateLamps(0, m.groupsA, now);
+      UpdateLamps(1, m.groupsB, now);
+    }
+    const double quality = m.rdsQuality > 100.0f ? 100.0 : double(m.rdsQuality);
+    texts_.Quality =
+        QString::asprintf(Translate("RDS Quality : %.1f%s").toUtf8().constData(), quality, "%");
+    texts_.QualityMeter = quality;
+  }
+  texts_.Ber = QString::asprintf("%1.4f", double(m.ber));
+}
+
+void TRdsDecoder::ClearTexts() {
+  const QString piLabel = texts_.PiLabel;
+  const QString quality = texts_.Quality;
+  const double meter = texts_.QualityMeter;
+  texts_ = TRdsTexts{};
+  texts_.PiLabel = piLabel;
+  texts_.Quality = quality;
+  texts_.QualityMeter = meter;
+  texts_.AfCount = Translate("not transmitted");
+  texts_.AfMethod = Translate("unknown");
+}
+
+void TRdsDecoder::ResetGroups() {
+  lamps_ = {};
+  lastSeen_ = {};
+}
+
+}  // namespace qv

@@ -1,0 +1,123 @@
+// A device core on a device object with a transport-less connection, a clock the test moves,
+// and builders for message batches.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "device_core.h"
+#include "pa_qv7300.h"
+#include "wait.h"
+
+namespace qvtest {
+
+// Frames the device object sends (payloads) and the repaints and changes the core reports.
+struct CoreRecorder {
+  std::vector<QByteArray> sent;
+  std::vector<qv::TDeviceChart> repaints;
+  std::vector<uint32_t> changes;
+  void OnSent(qv::TConn*, const QByteArray& data, int size, qv::TDateTime, uint32_t) {
+    if (size > 1) sent.push_back(data.mid(1, size - 1));
+  }
+  int Count(qv::TDeviceChart chart) const {
+    int n = 0;
+    for (const qv::TDeviceChart c : repaints) n += c == chart ? 1 : 0;
+    return n;
+  }
+  int Ticks() const {
+    int n = 0;
+    for (const uint32_t c : changes) n += (c & qv::ccRefreshTick) ? 1 : 0;
+    return n;
+  }
+  void Clear() {
+    sent.clear();
+    repaints.clear();
+    changes.clear();
+  }
+};
+
+class CoreTest : public ::testing::Test {
+ protected:
+  static constexpr int64_t kStartMs = 1'700'000'000'000;
+
+  CoreTest() : core_(qv::TCoreClock([this] { return now_; }, 0)) {}
+
+  void SetUp() override {
+    conn_ = std::make_unique<qv::TConn>(false);
+    conn_->ToggleSentHandler(&rec_, &CoreRecorder::OnSent);
+    dev_.SetProtocol(std::make_unique<qv::TPAQV7300>());
+    dev_.SetConnection(conn_.get());
+    dev_.SetSilent(false);
+    conn_->Connect();
+    ASSERT_TRUE(WaitUntil([&] { return conn_->IsConnected(); }));
+    core_.SetGroupName(QStringLiteral("Site A"));
+    core_.SetPassword(QStringLiteral("secret"));
+    core_.SetDevice(&dev_);
+    core_.Events().Repaint = [this](qv::TDeviceChart c) { rec_.repaints.push_back(c); };
+    core_.Events().Changed = [this](uint32_t c) { rec_.changes.push_back(c); };
+  }
+  void TearDown() override { core_.SetDevice(nullptr); }
+
+  void Advance(int64_t ms) { now_ += std::chrono::milliseconds(ms); }
+  int64_t NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now_.time_since_epoch()).count();
+  }
+
+  void State(qv::TConnStatus s) { dev_.OnConnStatus(conn_.get(), s); }
+
+  // A batch of messages, each completed `ageMs` before now.
+  void Batch(const std::vector<QByteArray>& messages, int64_t ageMs = 0) {
+    qv::TChangeArray batch;
+    for (const QByteArray& m : messages) {
+      batch.push_back({now_ - std::chrono::milliseconds(ageMs), m, 0});
+    }
+    batch.push_back({now_, QByteArray("\x0e garbage beyond the count"), 0});
+    dev_.OnPacket(batch, int(batch.size()) - 1);
+  }
+
+  // Connected, logged in and granted control; the buffering pause has passed.
+  void LogIn(bool passBuffering = true) {
+    State(qv::stConnected);
+    Batch({qv::msg::EncodeIdentity({"SN000001"})});
+    Batch({qv::msg::EncodeLoginResult(2)});
+    Batch({qv::msg::EncodeInformationTrigger()});
+    qv::msg::DeviceInfo info{QByteArray("3.1.0    "), QByteArray("         ")};
+    Batch({qv::msg::EncodeDeviceInfo(info)});
+    Batch({qv::msg::EncodeControlGranted()});
+    if (passBuffering) Advance(qv::TDeviceCore::kBufferingMs);
+    rec_.Clear();
+  }
+
+  static qv::msg::Measurement Values(uint16_t frequency10kHz = 8700) {
+    qv::msg::Measurement m;
+    m.time10ms = 100;
+    m.mpx = 70.0f;
+    m.posPeakHalf = 37.5f;
+    m.negPeakHalf = 30.0f;
+    m.mpxMean = 20.0f;
+    m.mpxMin = 1.0f;
+    m.left = -10.0f;
+    m.right = -12.0f;
+    m.rf = 60.0f;
+    m.pilot = 6.8f;
+    m.rds = 3.5f;
+    m.multipath = 5.0f;
+    m.rdsQuality = 90.0f;
+    m.ber = 0.01f;
+    m.frequency10kHz = frequency10kHz;
+    m.flags = 5;
+    m.hasGroups = true;
+    return m;
+  }
+  static QByteArray Frame(const qv::msg::Measurement& m) { return qv::msg::EncodeMeasurement(m); }
+
+  qv::TDateTime now_ = qv::TDateTime(std::chrono::milliseconds(kStartMs));
+  CoreRecorder rec_;
+  std::unique_ptr<qv::TConn> conn_;  // outlives the device object
+  qv::TDev dev_;
+  qv::TDeviceCore core_;
+};
+
+}  // namespace qvtest

@@ -1,0 +1,116 @@
+// The device core against the device simulator: member choice through the status port, login,
+// measurement values, RDS texts and tuning over real sockets.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "device_core.h"
+#include "directory_loader.h"
+#include "pa_qv7300.h"
+#include "sim_process.h"
+#include "wait.h"
+
+namespace qv {
+namespace {
+
+class SimChainTest : public ::testing::Test {
+ protected:
+  void Start(const QStringList& extra) {
+    ASSERT_TRUE(dir_.isValid());
+    const QString file = dir_.filePath(QStringLiteral("directory.json"));
+    ASSERT_TRUE(sim_.Start(QStringList{"--port", "0", "--write-directory", file} + extra))
+        << sim_.error().toStdString();
+    const TDirectoryLoadResult loaded = LoadDirectoryFile(file);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error().Text().toStdString();
+    directory_ = loaded.Directory();
+    ASSERT_GE(directory_->DisplayGroupCount(), 1);
+    group_ = directory_->GetDisplayGroup(0);
+
+    dev_ = std::make_unique<TDev>();
+    dev_->SetConfig(group_);
+    dev_->SetProtocol(std::make_unique<TPAQV7300>());
+    dev_->SetSubPos(0);
+    dev_->SetSilent(false);
+    core_ = std::make_unique<TDeviceCore>();
+    core_->ConnectionHooks.Make = [this] {
+      conns_.push_back(std::make_unique<TConnTCPfun>(true));
+      return conns_.back().get();
+    };
+    core_->ConnectionHooks.Release = [](TConn*) {};
+    core_->Events().Busy = [this](const QString& caption, const QString&, int seconds) {
+      busy_ = caption + QString::number(seconds);
+    };
+    core_->SetDevice(dev_.get());
+  }
+  void TearDown() override {
+    core_.reset();
+    dev_.reset();
+    for (auto& c : conns_) c->Terminate();
+  }
+
+  QTemporaryDir dir_;
+  qvtest::SimProcess sim_;
+  std::shared_ptr<const TDeviceDirectory> directory_;
+  const TGroupDevice* group_ = nullptr;
+  std::vector<std::unique_ptr<TConnTCPfun>> conns_;  // outlive the device object
+  std::unique_ptr<TDev> dev_;
+  std::unique_ptr<TDeviceCore> core_;
+  QString busy_;
+};
+
+TEST_F(SimChainTest, ChoosesConnectsMeasuresDecodesRdsAndTunes) {
+  Start({"--frequency", "104.5"});
+  dev_->Connect();
+  EXPECT_TRUE(core_->Choosing());
+  EXPECT_FALSE(core_->ConnectButton().Enabled);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return core_->ControlsEnabled(); }, 15000))
+      << core_->StatusStrip().Text.toStdString();
+  EXPECT_EQ(core_->ChosenDeviceId(), group_->GetItem(0)->Id);
+  EXPECT_EQ(core_->Caption(), group_->Name + " : " + group_->GetItem(0)->Name);
+  EXPECT_EQ(core_->StatusStrip().Text, "Connected to " + group_->Name + ".");
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] {
+        return core_->Collectors()[0].ValueCount() > 20 && !core_->Rds().Texts().Ps.isEmpty();
+      },
+      15000));
+  EXPECT_EQ(core_->Display().FrequencyKHz, 104500);
+  EXPECT_EQ(core_->Rds().Texts().Ps, "RADIO1  ");
+  EXPECT_TRUE(core_->Display().Rds);
+  EXPECT_GT(core_->Collectors()[7].Mean(), 30.0) << "RF level of a strong station";
+  EXPECT_FALSE(core_->MainTab()[2].Value.isEmpty());
+
+  EXPECT_EQ(core_->PressSet(88.3), 8830);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return core_->Display().FrequencyKHz == 88300; }, 10000));
+  EXPECT_TRUE(core_->Buffering() || core_->Collectors()[0].ValueCount() < 200);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return core_->Rds().Texts().Ps == "KLASSIK "; }, 10000));
+
+  dev_->Disconnect();
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return !core_->ControlsEnabled(); }, 10000));
+  EXPECT_EQ(core_->StatusStrip().Text, "Disconnected from " + group_->Name + ".");
+  EXPECT_TRUE(core_->ConnectButton().ShowsConnect);
+}
+
+TEST_F(SimChainTest, BusyMembersLeadToTheBusyBoxAndNoConnection) {
+  Start({"--status-mode", "2"});
+  dev_->Connect();
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return !busy_.isEmpty(); }, 15000));
+  EXPECT_EQ(busy_, "The Device is Busy20");
+  EXPECT_EQ(core_->StatusStrip(), BusyStatus());
+  EXPECT_EQ(core_->ChosenDeviceId(), -2);
+  EXPECT_EQ(dev_->Connection(), nullptr);
+  EXPECT_TRUE(core_->ConnectButton().Enabled);
+}
+
+TEST_F(SimChainTest, WrongPasswordIsReportedOnTheDisconnect) {
+  Start({"--login-code", "3"});
+  dev_->Connect();
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] { return core_->StatusStrip().Text.endsWith(QStringLiteral("Wrong Password!")); }, 15000))
+      << core_->StatusStrip().Text.toStdString();
+  EXPECT_EQ(core_->StatusStrip().Back, kRed);
+  EXPECT_FALSE(core_->ControlsEnabled());
+}
+
+}  // namespace
+}  // namespace qv

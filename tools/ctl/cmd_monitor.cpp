@@ -1,0 +1,312 @@
+// qv7300ctl monitor --directory FILE --site NAME [--seconds N] [--tune MHZ] [--json|--csv]:
+// connects to a free device of a site the way the device window does (member choice through the
+// status ports, login, measurement processing) and prints the values of every refresh tick, every
+// RDS text that changes and a summary at the end.
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "command.h"
+#include "device_core.h"
+#include "directory_loader.h"
+#include "interrupt.h"
+#include "json_line.h"
+#include "pa_qv7300.h"
+
+namespace qvctl {
+namespace {
+
+using namespace qv;
+
+constexpr const char* kUsage =
+    "monitor --directory FILE --site NAME [--seconds N] [--tune MHZ] [--json|--csv]";
+
+enum class Format { Text, Json, Csv };
+
+struct Options {
+  QString directory, site;
+  double seconds = 10;
+  double tuneMhz = 0;  // 0: do not tune
+  Format format = Format::Text;
+};
+
+int Usage(const char* why = nullptr) {
+  if (why) std::fprintf(stderr, "qv7300ctl monitor: %s\n", why);
+  std::fprintf(stderr, "usage: qv7300ctl %s\n", kUsage);
+  return kExitUsage;
+}
+
+// The RDS fields in the order they are reported.
+struct RdsField {
+  const char* name;
+  QString (*text)(const TRdsTexts&);
+};
+const RdsField kRdsFields[] = {
+    {"PI", [](const TRdsTexts& t) { return t.Pi; }},
+    {"PTY", [](const TRdsTexts& t) { return t.Pty; }},
+    {"PS", [](const TRdsTexts& t) { return t.Ps; }},
+    {"TP", [](const TRdsTexts& t) { return t.Tp; }},
+    {"TA", [](const TRdsTexts& t) { return t.Ta; }},
+    {"MS", [](const TRdsTexts& t) { return t.Ms; }},
+    {"DI", [](const TRdsTexts& t) { return t.Di; }},
+    {"DIALL", [](const TRdsTexts& t) { return t.DiAll; }},
+    {"RTA", [](const TRdsTexts& t) { return t.RadioTextA; }},
+    {"RTB", [](const TRdsTexts& t) { return t.RadioTextB; }},
+    {"CT",
+     [](const TRdsTexts& t) {
+       if (t.Day.isEmpty()) return QString();
+       return QStringLiteral("%1 %2 %3 %4 %5:%6 %7")
+           .arg(t.Weekday, t.Day, t.Month, t.Year, t.Hour.trimmed(), t.Minute.trimmed(), t.Offset);
+     }},
+    {"AF",
+     [](const TRdsTexts& t) {
+       // Method, count and list; nothing while no list has been received since the last clear.
+       if (t.AfMethod == TRdsDecoder().Texts().AfMethod) return QString();
+       return QStringLiteral("%1 %2: %3").arg(t.AfMethod, t.AfCount, t.AfList.join(u','));
+     }},
+    {"QUALITY", [](const TRdsTexts& t) { return t.Quality; }},
+    {"BER", [](const TRdsTexts& t) { return t.Ber; }},
+};
+constexpr size_t kRdsFieldCount = sizeof(kRdsFields) / sizeof(kRdsFields[0]);
+
+class Monitor {
+ public:
+  Monitor(const Options& options, const TGroupDevice* group) : options_(options) {
+    dev_.SetConfig(group);
+    dev_.SetProtocol(std::make_unique<TPAQV7300>());
+    dev_.SetSubPos(0);
+    dev_.SetSilent(false);
+    dev_.ToggleStatusHandler(this, &Monitor::OnStatus);
+    core_.ConnectionHooks.Make = [this] {
+      conns_.push_back(std::make_unique<TConnTCPfun>(true));
+      return conns_.back().get();
+    };
+    core_.ConnectionHooks.Release = [](TConn*) {};
+    core_.SetActivePage(TDevicePage::Rds);  // quality and group detector follow every frame
+    TDeviceCoreEvents& ev = core_.Events();
+    ev.Changed = [this](uint32_t changes) { OnChanged(changes); };
+    ev.Busy = [this](const QString&, const QString& text, int) {
+      exit_ = kExitBusy;
+      Event(JsonLine().Add("event", "busy").Add("text", text), text);
+      Finish();
+    };
+    ev.Refused = [this](int reason) {
+      exit_ = kExitRefused;
+      Event(
+          JsonLine().Add("event", "refused").Add("reason", reason).Add("text", RefusalText(reason)),
+          QStringLiteral("refused: %1").arg(QString::fromLatin1(RefusalText(reason))));
+    };
+    core_.SetDevice(&dev_);
+  }
+
+  ~Monitor() {
+    core_.SetDevice(nullptr);
+    dev_.ToggleStatusHandler(this, &Monitor::OnStatus);
+  }
+
+  void Start() {
+    if (options_.format == Format::Csv) {
+      QStringList header{QStringLiteral("time"), QStringLiteral("freqKHz")};
+      for (const char* key : kQuantityKeys) header << QString::fromLatin1(key);
+      header << QStringLiteral("stereo") << QStringLiteral("rdsPresent");
+      std::printf("%s\n", qPrintable(header.join(u',')));
+      std::fflush(stdout);
+    }
+    dev_.Connect();
+  }
+
+  void Finish() {
+    if (finishing_) return;
+    finishing_ = true;
+    if (dev_.IsConnected()) {
+      dev_.Disconnect();
+      QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(0); });
+    } else {
+      QCoreApplication::exit(0);
+    }
+  }
+
+  void PrintSummary() {
+    const TDeviceCollectors& c = core_.Collectors();
+    const TValueCollector& total = c[0];
+    double overshoot = 0;
+    bool found = false;
+    total.Distribution().ForEachBin([&](const TDistributionBin& bin) {
+      if (found || bin.value != total.LowLimit()) return;
+      found = true;
+      overshoot = bin.percentage;
+    });
+    const int64_t measureMs =
+        total.ValueCount() ? ClockTimeMs(clock_.LocalNow()) - ClockTimeMs(total.StartTime()) : 0;
+    if (options_.format == Format::Csv) return;
+    JsonLine line;
+    line.Add("event", "summary");
+    QStringList text;
+    for (size_t i = 0; i < c.size(); ++i) {
+      JsonLine q;
+      q.Add("min", c[i].MinValue()).Add("max", c[i].MaxValue()).Add("mean", c[i].Mean());
+      q.Add("count", static_cast<long long>(c[i].ValueCount()));
+      line.AddRaw(kQuantityKeys[i], q.Text());
+      text << QStringLiteral("%1 min %2 max %3 mean %4")
+                  .arg(QString::fromLatin1(kQuantityKeys[i]))
+                  .arg(c[i].MinValue(), 0, 'f', 1)
+                  .arg(c[i].MaxValue(), 0, 'f', 1)
+                  .arg(c[i].Mean(), 0, 'f', 2);
+    }
+    line.Add("overshootLimit", total.LowLimit()).Add("overshoot", overshoot);
+    line.Add("measureTime", MeasureTimeText(measureMs))
+        .Add("measureMs", static_cast<long long>(measureMs));
+    text << QStringLiteral("overshoot at %1 kHz: %2 %, measure time %3")
+                .arg(total.LowLimit(), 0, 'f', 1)
+                .arg(overshoot, 0, 'f', 1)
+                .arg(MeasureTimeText(measureMs));
+    Event(line, text.join(u'\n'));
+  }
+
+  int ExitStatus() const {
+    if (exit_ != kExitOk) return exit_;
+    return granted_ ? kExitOk : kExitUnreachable;
+  }
+
+ private:
+  void Event(const JsonLine& line, const QString& text) const {
+    if (options_.format == Format::Json) {
+      line.Print();
+    } else if (options_.format == Format::Text) {
+      std::printf("%s\n", text.toUtf8().constData());
+      std::fflush(stdout);
+    }
+  }
+
+  void OnStatus(TDev*, TConnStatus status) {
+    if (status == stConnectTimeout || status == stConnectionRefused ||
+        status == stUnableToConnect || status == stInvalidConnectionParams) {
+      if (core_.Choosing()) return;  // the request made before a member was chosen
+      Event(JsonLine().Add("event", "unreachable").Add("text", ConnStatusText(status)),
+            QStringLiteral("unreachable: %1").arg(QString::fromLatin1(ConnStatusText(status))));
+      Finish();
+    } else if (status == stDisconnected || status == stDisconnectedFromDevice) {
+      Finish();
+    }
+  }
+
+  void OnChanged(uint32_t changes) {
+    if ((changes & ccControls) && core_.ControlsEnabled() && !granted_) {
+      granted_ = true;
+      if (options_.tuneMhz > 0) core_.PressSet(options_.tuneMhz);
+    }
+    if (changes & ccRefreshTick) PrintValues();
+    if (changes & ccRds) PrintRds();
+  }
+
+  void PrintValues() {
+    const TDisplayState& d = core_.Display();
+    const TFrameQuantities& q = core_.LastFrame();
+    if (options_.format == Format::Csv) {
+      QStringList row{QString::number(ClockTimeMs(clock_.LocalNow())),
+                      QString::number(d.FrequencyKHz)};
+      for (const double v : q) row << QString::number(v, 'g', 6);
+      row << QString::number(d.Stereo ? 1 : 0) << QString::number(d.Rds ? 1 : 0);
+      std::printf("%s\n", qPrintable(row.join(u',')));
+      std::fflush(stdout);
+      return;
+    }
+    JsonLine line;
+    line.Add("event", "values").Add("freqKHz", d.FrequencyKHz);
+    QString text = QStringLiteral("%1 kHz").arg(d.FrequencyKHz);
+    for (size_t i = 0; i < q.size(); ++i) {
+      line.Add(kQuantityKeys[i], q[i]);
+      text +=
+          QStringLiteral(" %1=%2").arg(QString::fromLatin1(kQuantityKeys[i])).arg(q[i], 0, 'f', 1);
+    }
+    line.Add("stereo", d.Stereo).Add("rdsPresent", d.Rds);
+    text += QStringLiteral("%1%2").arg(d.Stereo ? QStringLiteral(" stereo") : QString(),
+                                       d.Rds ? QStringLiteral(" rds") : QString());
+    Event(line, text);
+  }
+
+  void PrintRds() {
+    const TRdsTexts& t = core_.Rds().Texts();
+    for (size_t i = 0; i < kRdsFieldCount; ++i) {
+      const QString value = kRdsFields[i].text(t);
+      if (value == rds_[i]) continue;
+      rds_[i] = value;
+      if (value.isEmpty()) continue;
+      Event(JsonLine().Add("event", "rds").Add("field", kRdsFields[i].name).Add("text", value),
+            QStringLiteral("%1: %2").arg(QString::fromLatin1(kRdsFields[i].name), value));
+    }
+  }
+
+  Options options_;
+  TCoreClock clock_;
+  std::vector<std::unique_ptr<TConnTCPfun>> conns_;  // outlive the device object
+  TDev dev_;
+  TDeviceCore core_;
+  std::array<QString, kRdsFieldCount> rds_;
+  bool granted_ = false;
+  bool finishing_ = false;
+  int exit_ = kExitOk;
+};
+
+int Run(const QStringList& args) {
+  Options o;
+  bool json = false, csv = false;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    bool ok = true;
+    if (arg == QLatin1String("--json")) {
+      json = true;
+    } else if (arg == QLatin1String("--csv")) {
+      csv = true;
+    } else if (arg == QLatin1String("--directory") && hasValue) {
+      o.directory = args[++i];
+    } else if (arg == QLatin1String("--site") && hasValue) {
+      o.site = args[++i];
+    } else if (arg == QLatin1String("--seconds") && hasValue) {
+      o.seconds = args[++i].toDouble(&ok);
+      if (!ok || !(o.seconds > 0)) return Usage("--seconds needs a positive number");
+    } else if (arg == QLatin1String("--tune") && hasValue) {
+      o.tuneMhz = args[++i].toDouble(&ok);
+      if (!ok || !(o.tuneMhz > 0)) return Usage("--tune needs a frequency in MHz");
+    } else {
+      return Usage();
+    }
+  }
+  if (o.directory.isEmpty() || o.site.isEmpty()) return Usage();
+  if (json && csv) return Usage("--json and --csv exclude each other");
+  o.format = json ? Format::Json : csv ? Format::Csv : Format::Text;
+
+  const TDirectoryLoadResult result = LoadDirectoryFile(o.directory);
+  for (const TDirectoryIssue& warning : result.Warnings)
+    std::fprintf(stderr, "warning: %s\n", qPrintable(warning.Text()));
+  if (!result.Ok()) {
+    std::fprintf(stderr, "error: %s\n", qPrintable(result.Error().Text()));
+    return kExitUnreachable;
+  }
+  const auto directory = result.Directory();
+  const TGroupDevice* group = nullptr;
+  for (int i = 0; i < directory->DisplayGroupCount() && !group; ++i) {
+    if (directory->GetDisplayGroup(i)->Name == o.site) group = directory->GetDisplayGroup(i);
+  }
+  if (!group) {
+    std::fprintf(stderr, "error: no site named %s\n", qPrintable(o.site));
+    return kExitUnreachable;
+  }
+
+  Monitor monitor(o, group);
+  OnInterrupt([&monitor] { monitor.Finish(); });
+  QTimer::singleShot(int(std::min(o.seconds, 1e6) * 1000), qApp, [&monitor] { monitor.Finish(); });
+  monitor.Start();
+  QCoreApplication::exec();
+  monitor.PrintSummary();
+  return monitor.ExitStatus();
+}
+
+}  // namespace
+
+QV_CTL_COMMAND(monitor, "monitor", kUsage, Run);
+
+}  // namespace qvctl
