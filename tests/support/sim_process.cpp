@@ -26,6 +26,10 @@ bool SimProcess::ReadSome(int waitMs) {
 }
 
 bool SimProcess::Start(const QStringList& args, int timeoutMs) {
+  Stop();
+  devices_.clear();
+  pending_.clear();
+  error_.clear();
   const QByteArray exe = qgetenv("QV_SIM");
   if (exe.isEmpty()) {
     error_ = QStringLiteral("QV_SIM is not set");

@@ -27,7 +27,7 @@ class SimProcess {
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
 
-  // Starts the simulator with `args` (ephemeral ports unless the args name a port or a fleet) and
+  // (Re)starts the simulator with `args` (ephemeral ports unless the args name a port or a fleet) and
   // waits until it reports every device listening. Returns false, with `error()` set, when not.
   bool Start(const QStringList& args, int timeoutMs = 10000);
   void Stop();

@@ -25,15 +25,20 @@ QJsonObject ReadJson(const QString& path) {
 }
 
 TEST(SimFleet, FixedPortsAreThreeApart) {
-  QTcpServer probe;
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  const quint16 base = probe.serverPort();
-  probe.close();
+  // Another test may take one of the six ports between the probe and the start: try a few bases.
   SimProcess sim;
-  ASSERT_TRUE(sim.Start({QStringLiteral("--port"), QString::number(base),
-                         QStringLiteral("--devices"), QStringLiteral("2")}))
-      << sim.error().toStdString();
-  ASSERT_EQ(sim.devices().size(), 2u);
+  quint16 base = 0;
+  for (int attempt = 0; attempt < 5 && sim.devices().empty(); ++attempt) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    base = probe.serverPort();
+    probe.close();
+    if (base > 65535 - 6) continue;
+    if (!sim.Start({QStringLiteral("--port"), QString::number(base), QStringLiteral("--devices"),
+                    QStringLiteral("2")}))
+      sim.Stop();
+  }
+  ASSERT_EQ(sim.devices().size(), 2u) << sim.error().toStdString();
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(sim.device(i).dataPort, base + 3 * i);
     EXPECT_EQ(sim.device(i).statusPort, base + 3 * i + 1);
