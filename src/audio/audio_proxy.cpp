@@ -117,6 +117,7 @@ void TAudioProxy::Connect() {
 void TAudioProxy::Disconnect() {
   Emit(peWillDisconnect, QStringLiteral("Will Disconnect"));
   sync_.Reset();
+  taking_data_ = false;
   activation_failure_reported_ = false;
   if (server_->Active()) server_->SetActive(false);
   if (upstream_)
@@ -156,6 +157,7 @@ QString TAudioProxy::BuildLinks() const {
 void TAudioProxy::OnUpstreamStatus(TConn*, TConnStatus status) {
   Emit(peState, {}, status);
   if (status == stConnected && upstream_) {
+    taking_data_ = true;
     upstream_->SendText(QStringLiteral("GET ") + Path +
                         QStringLiteral(" HTTP/1.0\r\nIcy-MetaData:0\r\n\r\n"));
   }
@@ -167,6 +169,7 @@ void TAudioProxy::OnUpstreamStatus(TConn*, TConnStatus status) {
 void TAudioProxy::OnUpstreamData(TConn*, const QByteArray& data, int size, TDateTime, uint32_t) {
   const qsizetype count = std::clamp<qsizetype>(size, 0, data.size());
   Emit(peData, {}, count, &data);
+  if (!taking_data_) return;
   sync_.Feed(QByteArrayView(data).first(count));
   if (!sync_.Header().IsOK() || server_->Active()) return;
   const TServStatus status = server_->SetActive(true);

@@ -124,6 +124,9 @@ class TAudioProxy {
   QString bind_address_;
   qsizetype backlog_limit_ = 0;
   bool activation_failure_reported_ = false;
+  // Data is read from the connected state on; bytes still arriving from a link that Disconnect
+  // took down belong to the old stream and are not fed to the reader.
+  bool taking_data_ = false;
   std::unique_ptr<TServTCPfun> server_;
   TICYSync sync_;
   std::unordered_map<const TServerConnection*, QByteArray> requests_;

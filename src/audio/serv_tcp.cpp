@@ -14,6 +14,8 @@
 namespace qv {
 namespace {
 
+constexpr int kSocketBufferBytes = 16384;
+
 QStringList CollectIPv4Addresses() {
   QStringList addresses;
   for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
@@ -157,8 +159,12 @@ void TServTCPfun::TakeAccepted() {
       ::close(fd);
       continue;
     }
+    // Small chunks go out at once; system buffers as for the connection's own sockets, so that a
+    // client that stops reading is noticed by the connection's own bound, not hidden by them.
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSocketBufferBytes, sizeof kSocketBufferBytes);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBufferBytes, sizeof kSocketBufferBytes);
     auto record = std::make_unique<TServerConnection>(this, factory_);
     TServerConnection* r = record.get();
     r->Link()->AdoptSocket(fd);
