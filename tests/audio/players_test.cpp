@@ -11,6 +11,11 @@
 #include "sim_process.h"
 #include "wait.h"
 
+#if defined(__SANITIZE_THREAD__)
+// The players are child processes; QProcess's child runs a little code between fork and exec.
+extern "C" const char* __tsan_default_options() { return "die_after_fork=0"; }
+#endif
+
 namespace qv {
 namespace {
 
@@ -156,8 +161,8 @@ TEST(PlayersWithSimulator, CtlRelayServesTheSimulatedDevice) {
         events += relay.readAllStandardOutput();
         return events.contains("\"event\":\"active\"");
       },
-      10000))
-      << events.constData();
+      30000))
+      << events.constData() << relay.readAllStandardError().constData();
   const RunResult r = RunProgram(
       ffprobePath,
       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-probesize"),
