@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "audio_stream_server.h"
+
 namespace qvsim {
 
 struct Faults {
@@ -43,6 +45,7 @@ struct DeviceConfig {
   std::optional<uint8_t> statusMode;  // fixed status port mode
   quint32 seed = 0;
   Faults faults;
+  AudioStreamOptions audio;  // the audio port's stream and its faults
 };
 
 // A site of the simulated fleet: name, map position and tuning presets as given in the fleet file.

@@ -60,6 +60,12 @@ OptionsResult ParseOptions(const QStringList& args) {
   const auto statusMode = Opt("status-mode", "Fixed mode answered on the status port.", "M");
   const auto silentAfter =
       Opt("silent-after", "A data session sends nothing after SEC seconds.", "SEC");
+  const auto audioMetaint = Opt("audio-metaint", "In-band audio metadata every N bytes.", "N");
+  const auto audioKbps = Opt("audio-kbps", "MP3 bit rate of the audio stream (default 128).", "N");
+  p.addOptions({audioMetaint, audioKbps,
+                Opt("audio-404", "The audio port answers 404."),
+                Opt("audio-close", "The audio stream closes two seconds in."),
+                Opt("audio-silent", "The audio stream goes silent two seconds in.")});
   p.addOptions({port, devices, fleet, password, passwordFile, serial, rate, frameSize, firmware,
                 frequency, rfThreshold, seed, writeDirectory, loginCode, statusMode, silentAfter});
   const char* faultNames[] = {"refuse", "status-refuse",   "status-silent", "status-close",
@@ -118,6 +124,11 @@ OptionsResult ParseOptions(const QStringList& args) {
   if (number(silentAfter, 0.001, 86400)) d.faults.silentAfterSec = v;
   for (const char* f : faultNames)
     if (p.isSet(QString::fromLatin1(f))) SetFault(d.faults, QString::fromLatin1(f));
+  if (number(audioMetaint, 0, 1 << 20)) d.audio.metaint = int(v);
+  if (number(audioKbps, 32, 320)) d.audio.kbps = int(v);
+  if (p.isSet(QStringLiteral("audio-404"))) d.audio.fault = AudioFault::NotFound;
+  if (p.isSet(QStringLiteral("audio-close"))) d.audio.fault = AudioFault::CloseMidStream;
+  if (p.isSet(QStringLiteral("audio-silent"))) d.audio.fault = AudioFault::GoSilent;
   int count = 1;
   if (number(devices, 1, 1000)) count = int(v);
   quint16 base = kDefaultBasePort;

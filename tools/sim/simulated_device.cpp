@@ -13,7 +13,8 @@ SimulatedDevice::SimulatedDevice(int index, DeviceConfig config, QObject* parent
       config_(std::move(config)),
       rnd_(config_.seed),
       timeBase_(rnd_.Next() % 1000000),
-      frequency10kHz_(config_.frequency10kHz) {
+      frequency10kHz_(config_.frequency10kHz),
+      audioStream_(config_.audio) {
   uptime_.start();
   connect(&data_, &QTcpServer::newConnection, this, &SimulatedDevice::OnDataConnection);
   connect(&status_, &QTcpServer::newConnection, this, &SimulatedDevice::OnStatusConnection);
@@ -72,11 +73,7 @@ void SimulatedDevice::OnStatusConnection() {
 }
 
 void SimulatedDevice::OnAudioConnection() {
-  // The audio stream is not simulated yet: the port is held, connections are closed at once.
-  while (QTcpSocket* socket = audio_.nextPendingConnection()) {
-    socket->close();
-    socket->deleteLater();
-  }
+  while (QTcpSocket* socket = audio_.nextPendingConnection()) audioStream_.Serve(socket);
 }
 
 }  // namespace qvsim

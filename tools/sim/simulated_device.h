@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTcpServer>
 
+#include "audio_stream_server.h"
 #include "device_config.h"
 #include "random_source.h"
 
@@ -63,6 +64,7 @@ class SimulatedDevice : public QObject {
   QTcpServer data_;
   QTcpServer status_;
   QTcpServer audio_;
+  AudioStreamServer audioStream_;
   quint16 dataPort_ = 0;
   quint16 statusPort_ = 0;
   quint16 audioPort_ = 0;

@@ -1,0 +1,135 @@
+// The relay's control logic behind the audio manager window: owns the program's one TAudioProxy,
+// follows the device chosen for listening, writes the play list file, starts the media player,
+// and keeps what the window shows (status, current device, links, information lines, whether
+// "Open Player" is enabled) as state, announced by Changed().
+//
+// Owner thread only (the user-interface thread). Nothing here blocks it: switching devices waits
+// for the relay with timers, and the file-association query runs on a thread of its own.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "audio_proxy.h"
+#include "config_data.h"
+#include "dev.h"
+#include "listen_source.h"
+#include "player_launch.h"
+
+namespace qv {
+
+class TAudioManager : public QObject {
+  Q_OBJECT
+
+ public:
+  // Request raised towards the main window: open the settings dialog.
+  static constexpr int kRequestSettings = 5;
+  // Pause between repeated Disconnect / Connect calls while switching, ms.
+  static constexpr int kRetryMs = 500;
+
+  explicit TAudioManager(TConnFactory upstreamFactory = TServTCPfun::DefaultFactory(),
+                         QObject* parent = nullptr);
+  // Stops relaying (without waiting) and waits for a running association query.
+  ~TAudioManager() override;
+
+  // Relays the audio of `dev`, or stops (nullptr). Returns at once; the switch completes through
+  // the relay's events and a 500 ms timer. A new call supersedes one still under way.
+  void SwitchDevice(TDev* dev);
+  // Moves the relay to a new stream port (restarting it for the current device) when the port
+  // changed; keeps a copy of the settings in every case.
+  void ApplyConfig(const TConfigData& config);
+  // "Open Player": the default application for the play list, or the chosen player program.
+  void StartPlayer();
+  // "Settings": raises kRequestSettings.
+  void OpenSettings();
+
+  // A handler whose method is registered already is not added again.
+  template <class C>
+  void AddRequestHandler(C* obj, void (C::*m)(TAudioManager*, int)) {
+    const MethodKey key = MethodKey::Of(m);
+    for (const auto& h : request_handlers_)
+      if (h.first == key) return;
+    request_handlers_.emplace_back(key,
+                                   [obj, m](TAudioManager* s, int code) { (obj->*m)(s, code); });
+  }
+
+  // Set-up, before the first SwitchDevice.
+  void SetSourceLookup(TListenSourceLookup lookup) { lookup_ = std::move(lookup); }
+  // Default: conf/listen.m3u beside the program.
+  void SetPlaylistPath(const QString& path) { playlist_path_ = path; }
+  void SetProcessStarter(TProcessStarter starter) { starter_ = std::move(starter); }
+  void SetAssociationQuery(TAssociationQuery query) { association_ = std::move(query); }
+
+  // What the window shows.
+  QString StatusText() const { return status_; }
+  QString DeviceText() const { return device_text_; }
+  QString LinksText() const { return links_; }
+  const QStringList& InfoLines() const { return info_; }
+  bool ListenEnabled() const { return listen_enabled_; }
+  // True while SwitchDevice still waits for the relay.
+  bool Switching() const { return phase_ != Phase::Idle; }
+
+  TDev* CurrentDevice() const { return current_; }
+  QString FrequencyText() const { return frequency_; }
+  QString PsName() const { return ps_; }
+  // The stream title for players: the group name, " - FREQ: " and the frequency text, " - PS: "
+  // and the PS name (each part only when known); empty without a device.
+  QString Title() const;
+  QString PlaylistPath() const { return playlist_path_; }
+  const TConfigData& Config() const { return config_; }
+  TAudioProxy& Proxy() { return proxy_; }
+
+ Q_SIGNALS:
+  void Changed();
+  // The play list file could not be written; the relay was not started.
+  void ErrorRaised(const QString& message);
+
+ private Q_SLOTS:
+  void Check();
+  void Tick();
+  void AssociationReady();
+
+ private:
+  enum class Phase { Idle, WaitStopped, WaitConnected };
+
+  void Proceed();
+  void OnRelayEvent(const TProxyEvent& e);
+  void OnDeviceAction(TDev* dev, TdAction action);
+  void OnDevicePackets(TDev* dev, const TChangeArray& packets, int count);
+  void AddInfo(const QString& line);
+  void Launch(const QString& program, const QStringList& args);
+  void JoinAssociation();
+
+  TAudioProxy proxy_;
+  TDev* current_ = nullptr;
+  QString group_name_;
+  QString frequency_;
+  QString ps_;
+  bool stop_signal_ = false;
+  Phase phase_ = Phase::Idle;
+  QTimer timer_;
+  bool check_pending_ = false;
+  TConfigData config_;
+  TListenSourceLookup lookup_;
+  QString playlist_path_;
+  TProcessStarter starter_ = StartDetached;
+  TAssociationQuery association_ = FileAssociation;
+  std::vector<std::pair<MethodKey, std::function<void(TAudioManager*, int)>>> request_handlers_;
+
+  QString status_;
+  QString device_text_;
+  QString links_;
+  QStringList info_;
+  bool listen_enabled_ = false;
+
+  std::thread association_thread_;
+  std::mutex association_mutex_;
+  std::optional<TFileAssociation> association_result_;  // guarded by association_mutex_
+};
+
+}  // namespace qv

@@ -1,0 +1,135 @@
+// The audio relay: one connection to a device's audio stream, and a local server on which media
+// players get that stream (an ICY header, then every 512-byte chunk of the device's audio, with a
+// metadata block after each chunk for players that ask for one) or a play list pointing at it.
+// The server becomes active only once the device answered with a good header.
+//
+// Owner thread only (the thread that created the proxy, normally the user-interface thread):
+// every operation, and every OnEvent / OnTitle call.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "icy_sync.h"
+#include "serv_tcp.h"
+
+namespace qv {
+
+enum TProxyEventCode : int {
+  peException = 0,           // Text "Exception:" + message: serving one player failed, or the
+                             // server could not be activated (once until it succeeds)
+  peAlreadyConnected = 1,    // Text "Already Connected"
+  peWillConnect = 2,         // Text "Will Connect"
+  peWillDisconnect = 3,      // Text "Will Disconnect"
+  peData = 4,                // Number = byte count, Bytes = the bytes received from the device
+  peActive = 5,              // Text "ICY:OK, DS:Active": header good, server just became active
+  peState = 6,               // Number = the device connection's new TConnStatus
+  pePlayerConnected = 7,     // Connection = the new player
+  pePlayerDisconnected = 8,  // Connection = the player, freed after the event
+  pePlayerHeader = 9,        // Header = the header about to be sent; the handler may change it
+  pePlayerRequest = 10,      // Number = byte count, Bytes = the player's request
+};
+
+struct TProxyEvent {
+  TProxyEventCode Code = peException;
+  QString Text;
+  qint64 Number = 0;
+  const QByteArray* Bytes = nullptr;
+  TServerConnection* Connection = nullptr;
+  TIcyHeader* Header = nullptr;
+};
+
+class TAudioProxy {
+ public:
+  // Bits of TServerConnection::Flags.
+  static constexpr uint32_t kStreaming = 1;      // header sent; gets audio chunks
+  static constexpr uint32_t kWantsMetadata = 2;  // gets a metadata block after each chunk
+  static constexpr uint32_t kAnswered = 4;       // request answered; further bytes are ignored
+  static constexpr int kDefaultLocalPort = 3018;
+  // Longest player request; a player whose request has no end within it is disconnected.
+  static constexpr int kMaxRequestBytes = 16384;
+  // Audio a player may fall behind before it is dropped, in seconds of the stream's bit rate.
+  static constexpr int kBacklogSeconds = 4;
+
+  using EventHandler = std::function<void(const TProxyEvent&)>;
+  using TitleHandler = std::function<QString()>;
+
+  // `upstreamFactory` creates the connection to the device. The server starts on port 3018,
+  // inactive.
+  explicit TAudioProxy(TConnFactory upstreamFactory = TServTCPfun::DefaultFactory());
+  ~TAudioProxy();
+  TAudioProxy(const TAudioProxy&) = delete;
+  TAudioProxy& operator=(const TAudioProxy&) = delete;
+
+  QString Host;  // IPv4 address of the device's audio stream, dotted
+  int Port = 0;  // its TCP port
+  QString Path;  // request path, e.g. "/QV7300"
+  EventHandler OnEvent;
+  TitleHandler OnTitle;  // the title of the metadata blocks; empty when unset
+
+  // Opens the device connection (event 1 or 2, then the connection's states as event 6).
+  void Connect();
+  // Stops relaying: ends every player, stops the server and closes the device connection.
+  void Disconnect();
+  TConnStatus LastState() const { return last_state_; }
+  // Replaces the server by one on `port` (inactive until the next good header); nothing
+  // happens when `port` equals the last one set.
+  void SetLocalPort(int port);
+  int LocalPort() const { return local_port_; }
+  // Address the server listens on ("" or "0.0.0.0": every address). Applies to servers created
+  // from now on and to the current one at its next binding.
+  void SetBindAddress(const QString& address);
+  // Bytes a player may fall behind; 0 (the default) derives it from the stream's bit rate.
+  void SetPlayerBacklogLimit(qsizetype bytes) { backlog_limit_ = bytes; }
+  qsizetype PlayerBacklogLimit() const;
+
+  // "#EXTM3U", then per stream address "#EXTINF:0,QV7300" and "http://<address>:<port>"; every
+  // line ends with CR LF.
+  QString BuildPlaylist() const;
+  // Per stream address "http://<address>:<port>/listen.m3u" and CR LF.
+  QString BuildLinks() const;
+  // The addresses players can reach the server on: the bind address when the server listens on
+  // one address, otherwise every IPv4 address of the computer.
+  QStringList StreamAddresses() const;
+
+  TServTCPfun& Server() const { return *server_; }
+  const TICYSync& Sync() const { return sync_; }
+  TConnTCPfun* Upstream() const { return upstream_.get(); }
+
+ private:
+  void Emit(TProxyEventCode code, const QString& text = {}, qint64 number = 0,
+            const QByteArray* bytes = nullptr, TServerConnection* connection = nullptr,
+            TIcyHeader* header = nullptr);
+  void CreateServer(int port);
+  void ReleaseServer();
+  bool IsLive(const TServerConnection* record) const;
+  void AnswerRequest(TServerConnection* record, const QByteArray& request);
+
+  void OnUpstreamData(TConn* conn, const QByteArray& data, int size, TDateTime arrival,
+                      uint32_t pid);
+  void OnUpstreamStatus(TConn* conn, TConnStatus status);
+  void OnChunk(const QByteArray& chunk);
+  void OnPlayerConnect(TServ* server, TServerConnection* record);
+  void OnPlayerDisconnect(TServ* server, TServerConnection* record);
+  void OnPlayerData(TConn* conn, const QByteArray& data, int size, TDateTime arrival, uint32_t pid);
+
+  TConnFactory upstream_factory_;
+  std::unique_ptr<TConnTCPfun> upstream_;
+  TConnStatus last_state_ = stUnknown;
+  int local_port_ = 0;
+  QString bind_address_;
+  qsizetype backlog_limit_ = 0;
+  bool activation_failure_reported_ = false;
+  // Data is read from the connected state on; bytes still arriving from a link that Disconnect
+  // took down belong to the old stream and are not fed to the reader.
+  bool taking_data_ = false;
+  std::unique_ptr<TServTCPfun> server_;
+  TICYSync sync_;
+  std::unordered_map<const TServerConnection*, QByteArray> requests_;
+};
+
+}  // namespace qv

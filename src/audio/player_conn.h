@@ -1,0 +1,43 @@
+// The connection of one local player: a TConnTCPfun on an accepted socket whose output is
+// bounded. Every Send is queued whole; when the bytes still waiting for the player would exceed
+// the backlog limit, nothing of the new block is queued and the connection ends with
+// stSocketError, so a player that cannot keep up never gets a cut block and never makes the
+// relay hold unbounded memory. Taking the link down first hands queued bytes to the system, so an
+// answer sent just before Disconnect still reaches the player.
+#pragma once
+
+#include <atomic>
+
+#include "conn_tcp.h"
+
+class QTcpSocket;
+
+namespace qv {
+
+class TPlayerConnTCP : public TConnTCPfun {
+  Q_OBJECT
+
+ public:
+  static constexpr qsizetype kDefaultBacklogBytes = 256 * 1024;
+
+  explicit TPlayerConnTCP(bool silent);
+  ~TPlayerConnTCP() override;
+
+  // Most bytes that may wait for the player (not yet taken by the system); any thread.
+  void SetBacklogLimit(qsizetype bytes) { backlog_limit_ = bytes; }
+  qsizetype BacklogLimit() const { return backlog_limit_; }
+  // True once the connection ended because the player did not take its bytes in time.
+  bool Stalled() const { return stalled_; }
+
+ protected:
+  void DoSend(const QByteArray& bytes) override;
+  TConnStatus DoDisconnect() override;
+
+ private:
+  QTcpSocket* Socket() const;
+
+  std::atomic<qsizetype> backlog_limit_{kDefaultBacklogBytes};
+  std::atomic<bool> stalled_{false};
+};
+
+}  // namespace qv

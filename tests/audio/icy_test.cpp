@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include "icy_bytes.h"
+#include "icy_header.h"
+#include "icy_sync.h"
+
+namespace qv {
+namespace {
+
+QByteArray Audio(int n, int seed = 0) {
+  QByteArray bytes(n, '\0');
+  for (int i = 0; i < n; ++i) bytes[i] = char(1 + (i + seed) % 251);  // never zero
+  return bytes;
+}
+
+TEST(FindPattern, Cases) {
+  struct Case {
+    QByteArray bytes;
+    QByteArray pattern;
+    qsizetype start;
+    qsizetype expected;
+  };
+  const Case cases[] = {
+      {"\r\r\n\r\n", "\r\n\r\n", 0, 1},  // occurrence inside a partial match
+      {"abcabd", "abd", 0, 3},
+      {"aaab", "aab", 0, 1},
+      {"xyz", "z", 0, 2},
+      {"xyz", "z", 2, 2},
+      {"xyz", "z", 3, -1},  // start not below the count
+      {"xyz", "x", 1, -1},
+      {"", "x", 0, -1},      // empty bytes
+      {"ab", "abc", 0, -1},  // shorter than the pattern
+      {"ab", "b", -1, -1},
+      {"abab", "ab", 1, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindPattern(c.bytes, c.pattern, c.start), c.expected)
+        << c.bytes.toPercentEncoding().constData() << " / " << c.pattern.constData();
+  }
+}
+
+TEST(SplitLines, Cases) {
+  struct Case {
+    QByteArray bytes;
+    QList<QByteArray> expected;
+  };
+  const Case cases[] = {
+      {"no break at all", {}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\r\n\r\nb\r\n", {"a", "b"}},
+      {"\r\n", {}},
+      {"\r\nx", {"x"}},
+      {"a\r\rb\r\n", {"a\r\rb"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SplitLines(c.bytes, "\r\n"), c.expected) << c.bytes.constData();
+}
+
+TEST(HeaderValue, KeepsLeadingBlankAndIgnoresCase) {
+  EXPECT_EQ(HeaderValue("GET /listen.m3u HTTP/1.0\r\n", "GET /listen.m3u"), " HTTP/1.0");
+  EXPECT_EQ(HeaderValue("get /LISTEN.M3U HTTP/1.0\r\n", "GET /listen.m3u"), " HTTP/1.0");
+  EXPECT_EQ(HeaderValue("GET / HTTP/1.0\r\nIcy-MetaData: 1 \r\n\r\n", "icy-metadata:"), " 1 ");
+  EXPECT_EQ(HeaderValue("GET / HTTP/1.0\r\n", "Icy-MetaData:"), "");  // key missing
+  EXPECT_EQ(HeaderValue("Icy-MetaData:1", "Icy-MetaData:"), "");      // no CR after it
+  EXPECT_EQ(HeaderValue("Icy-MetaData:\r\n", "Icy-MetaData:"), "");
+  EXPECT_EQ(HeaderValue("ab", "abc"), "");
+}
+
+TEST(BuildMetadataBlock, EmptyTitleIsOneZeroByte) {
+  EXPECT_EQ(BuildMetadataBlock(""), QByteArray(1, '\0'));
+}
+
+TEST(BuildMetadataBlock, PaddedToSixteenByteUnits) {
+  const QByteArray block = BuildMetadataBlock("abc");  // "StreamTitle='abc';" = 18 bytes
+  ASSERT_EQ(block.size(), 33);
+  EXPECT_EQ(block[0], char(2));
+  EXPECT_EQ(block.mid(1, 18), "StreamTitle='abc';");
+  EXPECT_EQ(block.mid(19), QByteArray(14, '\0'));
+}
+
+TEST(BuildMetadataBlock, FullUnitsLoseTheClosingSemicolon) {
+  const QByteArray title(17, 'x');  // text of exactly 32 bytes
+  const QByteArray block = BuildMetadataBlock(title);
+  ASSERT_EQ(block.size(), 33);
+  EXPECT_EQ(block[0], char(2));
+  EXPECT_EQ(block.mid(1, 31), "StreamTitle='" + title + "'");
+  EXPECT_EQ(block[32], '\0');
+}
+
+TEST(BuildMetadataBlock, LongTitleIsCutToWhatTheLengthByteCounts) {
+  const QByteArray block = BuildMetadataBlock(QByteArray(10000, 't'));
+  ASSERT_EQ(block.size(), 255 * 16 + 1);
+  EXPECT_EQ(uint8_t(block[0]), 255);
+  EXPECT_EQ(block.back(), '\0');
+}
+
+TEST(IcyHeader, ParsesKeysCaseInsensitivelyAndNumbersStrictly) {
+  TIcyHeader h;
+  h.Parse(
+      "ICY 200 OK\r\nContent-Type: audio/mpeg\r\nicy-name:Station\r\nIcy-Br: 128\r\n"
+      "icy-pub:abc\r\nICY-GENRE :Pop\r\nicy-metaint:8192\r\nicy-url: http://x\r\n\r\n");
+  EXPECT_TRUE(h.IsOK());
+  EXPECT_EQ(h.StatusLine, "ICY 200 OK");
+  EXPECT_EQ(h.ContentType, "AUDIO/MPEG");
+  EXPECT_EQ(h.StationName, "Station");
+  EXPECT_EQ(h.Bitrate, 128);
+  EXPECT_EQ(h.Public, 0);  // not a number
+  EXPECT_EQ(h.Genre, "");  // a blank before the colon matches nothing
+  EXPECT_EQ(h.MetaInterval, 8192);
+  EXPECT_EQ(h.Url, "http://x");
+}
+
+TEST(IcyHeader, NumbersOutOfRangeReadAsZero) {
+  TIcyHeader h;
+  h.Parse("HTTP/1.0 200 OK\r\nicy-br:99999999999\r\nicy-metaint:-5\r\nicy-pub:1x\r\n\r\n");
+  EXPECT_TRUE(h.IsOK());
+  EXPECT_EQ(h.Bitrate, 0);
+  EXPECT_EQ(h.MetaInterval, -5);
+  EXPECT_EQ(h.Public, 0);
+}
+
+TEST(IcyHeader, NotOkWithout200) {
+  TIcyHeader h;
+  h.Parse("HTTP/1.0 404 Not Found\r\n\r\n");
+  EXPECT_FALSE(h.IsOK());
+  EXPECT_EQ(h.StatusLine, "");
+}
+
+TEST(IcyHeader, ResponseOfFreshHeader) {
+  EXPECT_EQ(TIcyHeader().BuildResponse(),
+            "ICY 200 OK\r\nCONTENT-TYPE:\r\nICY-NAME:\r\nICY-GENRE:\r\nICY-URL:\r\nICY-IRC:\r\n"
+            "ICY-ICQ:\r\nICY-AIM:\r\nICY-PUB:0\r\nICY-BR:0\r\nICY-METAINT:0\r\n\r\n");
+}
+
+TEST(IcyHeader, ResponseNeverWritesTheUrl) {
+  TIcyHeader h;
+  h.Parse("ICY 200 OK\r\nicy-url:http://secret\r\nicy-br:64\r\ncontent-type:audio/mpeg\r\n\r\n");
+  const QByteArray r = h.BuildResponse();
+  EXPECT_FALSE(r.contains("secret"));
+  EXPECT_TRUE(r.contains("\r\nICY-BR:64\r\n"));
+  EXPECT_TRUE(r.contains("\r\nCONTENT-TYPE:AUDIO/MPEG\r\n"));
+}
+
+TEST(IcyHeader, CloneParsesTheRawBytesAgain) {
+  TIcyHeader h;
+  h.Parse("ICY 200 OK\r\nicy-name:A\r\n\r\n");
+  h.StationName = "changed";
+  const TIcyHeader c = h.Clone();
+  EXPECT_EQ(c.StationName, "A");
+  EXPECT_EQ(c.RawBytes, h.RawBytes);
+}
+
+class SyncTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sync.OnChunk = [this](const QByteArray& c) { chunks.append(c); };
+  }
+  QByteArray AllChunks() const {
+    QByteArray all;
+    for (const QByteArray& c : chunks) all += c;
+    return all;
+  }
+  TICYSync sync;
+  QList<QByteArray> chunks;
+};
+
+TEST_F(SyncTest, HeaderThenAudioInMetadataMode) {
+  const QByteArray audio = Audio(1000);
+  sync.Feed("ICY 200 OK\r\nicy-metaint:8192\r\n\r\n" + audio);
+  EXPECT_TRUE(sync.Header().IsOK());
+  EXPECT_EQ(sync.Header().MetaInterval, 8192);
+  ASSERT_EQ(chunks.size(), 1);
+  EXPECT_EQ(chunks[0], audio.left(512));
+  EXPECT_EQ(sync.Filled(), 488);
+}
+
+QByteArray Binary(int n) {
+  QByteArray bytes(n, '\0');
+  for (int i = 0; i < n; ++i) bytes[i] = char((i * 37) % 256);
+  return bytes + '\0';
+}
+
+TEST_F(SyncTest, BadStatusDropsEverythingUntilAGoodHeader) {
+  sync.Feed("HTTP/1.0 404 Not Found\r\n\r\n" + Binary(600));
+  sync.Feed(Binary(600));
+  EXPECT_TRUE(chunks.isEmpty());
+  EXPECT_FALSE(sync.Header().IsOK());
+  sync.Feed("ICY 200 OK\r\n\r\n" + Audio(512));
+  ASSERT_EQ(chunks.size(), 1);
+  EXPECT_EQ(chunks[0], Audio(512));
+}
+
+TEST_F(SyncTest, HeaderSplitOverTwoBlocks) {
+  sync.Feed("ICY 200 OK\r\nicy-br:128\r");
+  EXPECT_FALSE(sync.Header().IsOK());
+  sync.Feed("\n\r\n" + Audio(700));
+  EXPECT_TRUE(sync.Header().IsOK());
+  EXPECT_EQ(sync.Header().Bitrate, 128);
+  ASSERT_EQ(chunks.size(), 1);
+  EXPECT_EQ(chunks[0], Audio(512));
+  EXPECT_EQ(sync.Filled(), 188);
+}
+
+TEST_F(SyncTest, HeaderByteByByte) {
+  const QByteArray stream = "ICY 200 OK\r\ncontent-type:audio/mpeg\r\n\r\n" + Audio(1024);
+  for (char c : stream) sync.Feed(QByteArrayView(&c, 1));
+  EXPECT_EQ(AllChunks(), Audio(1024));
+}
+
+TEST_F(SyncTest, EndlessGarbageWithoutHeaderIsBounded) {
+  for (int i = 0; i < 100; ++i) sync.Feed(Audio(4096, i));
+  EXPECT_LE(sync.PendingHeaderBytes(), TICYSync::kMaxHeaderBytes + 4096);
+  sync.Feed("\r\n\r\nICY 200 OK\r\n\r\n" + Audio(512));
+  // The garbage ended by a blank line is a header without "200 OK"; the next one is good.
+  EXPECT_EQ(AllChunks(), Audio(512));
+}
+
+TEST_F(SyncTest, ZeroLengthMetadataBlock) {
+  sync.Feed("ICY 200 OK\r\nicy-metaint:512\r\n\r\n");
+  sync.Feed(Audio(512) + QByteArray(1, '\0') + Audio(10, 7));
+  ASSERT_EQ(chunks.size(), 1);
+  EXPECT_EQ(chunks[0], Audio(512));
+  EXPECT_EQ(sync.Filled(), 10);
+}
+
+TEST_F(SyncTest, MetadataBlocksAreRemovedExactly) {
+  // Blocks with zero padding, and one whose text fills its units with no zero byte at all.
+  const QByteArray blocks[] = {BuildMetadataBlock("abc"), QByteArray(1, '\0'),
+                               QByteArray(1, char(1)) + QByteArray(16, 'M'),
+                               BuildMetadataBlock(QByteArray(40, 'T'))};
+  QByteArray stream = "ICY 200 OK\r\nicy-metaint:100\r\n\r\n";
+  QByteArray audio;
+  for (int i = 0; i < 20; ++i) {
+    const QByteArray part = Audio(100, i * 100);
+    audio += part;
+    stream += part + blocks[i % 4];
+  }
+  // Fed in awkward pieces so that blocks and their length bytes straddle the feeds.
+  for (qsizetype p = 0; p < stream.size(); p += 37)
+    sync.Feed(QByteArrayView(stream).sliced(p, std::min<qsizetype>(37, stream.size() - p)));
+  ASSERT_EQ(chunks.size(), 3);
+  EXPECT_EQ(AllChunks(), audio.left(3 * 512));
+  EXPECT_EQ(sync.Filled(), 2000 - 3 * 512);
+}
+
+TEST_F(SyncTest, ResetDiscardsPartialChunkAndWaitsForHeader) {
+  sync.Feed("ICY 200 OK\r\nicy-name:N\r\n\r\n" + Audio(300));
+  sync.Reset();
+  EXPECT_EQ(sync.Filled(), 0);
+  EXPECT_FALSE(sync.Header().IsOK());
+  sync.Feed(Audio(600));
+  EXPECT_TRUE(chunks.isEmpty());
+  EXPECT_EQ(sync.PlayerHeader().StationName, "N");  // the raw bytes of the last header remain
+}
+
+TEST_F(SyncTest, PlayerHeaderAnnouncesTheChunkLength) {
+  sync.Feed("ICY 200 OK\r\nicy-metaint:8192\r\nicy-br:96\r\n\r\n");
+  const TIcyHeader h = sync.PlayerHeader();
+  EXPECT_EQ(h.MetaInterval, 512);
+  EXPECT_EQ(h.Bitrate, 96);
+}
+
+TEST_F(SyncTest, HandlerThatResetsStopsTheFeed) {
+  sync.OnChunk = [this](const QByteArray& c) {
+    chunks.append(c);
+    sync.Reset();
+  };
+  sync.Feed("ICY 200 OK\r\n\r\n" + Audio(2048));
+  EXPECT_EQ(chunks.size(), 1);
+  EXPECT_EQ(sync.Filled(), 0);
+}
+
+}  // namespace
+}  // namespace qv
