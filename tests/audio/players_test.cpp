@@ -141,9 +141,7 @@ TEST_F(PlayersTest, CurlGetsThePlaylist) {
 // The command-line relay in front of the device simulator's audio port.
 TEST(PlayersWithSimulator, CtlRelayServesTheSimulatedDevice) {
   REQUIRE_PROGRAM(ffprobe);
-  QString ctl = qEnvironmentVariable("QV_CTL");
-  if (ctl.isEmpty()) ctl = QStringLiteral(QV_CTL_BUILT);
-  if (qEnvironmentVariableIsEmpty("QV_SIM")) qputenv("QV_SIM", QV_SIM_BUILT);
+  const QString ctl = qEnvironmentVariable("QV_CTL");
   qvtest::SimProcess sim;
   ASSERT_TRUE(sim.Start({QStringLiteral("--port"), QStringLiteral("0"),
                          QStringLiteral("--audio-metaint"), QStringLiteral("4096")}))
