@@ -66,9 +66,10 @@ class Scan {
           JsonLine().Add("event", "refused").Add("reason", reason).Add("text", RefusalText(reason)),
           QStringLiteral("refused: %1").arg(QString::fromLatin1(RefusalText(reason))));
     };
-    core_.SetDevice(&dev_);
-    // After the core's listeners: the core has processed each batch and state first.
+    // Before the core's state listener, which ends a sweep cut short by a disconnect; after its
+    // packet listener, so that each batch has been processed.
     dev_.ToggleStatusHandler(this, &Scan::OnStatus);
+    core_.SetDevice(&dev_);
     dev_.TogglePacketHandler(this, &Scan::OnPackets);
   }
 
@@ -83,6 +84,7 @@ class Scan {
   void Finish() {
     if (finishing_) return;
     finishing_ = true;
+    cut_ = !ended_;
     if (dev_.IsConnected()) {
       dev_.Disconnect();
       QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(0); });
@@ -95,7 +97,7 @@ class Scan {
   void PrintResult() {
     TBandAnalyzer& analyzer = core_.BandAnalyzer();
     const auto count = static_cast<long long>(analyzer.Points().size());
-    if (!complete_ || lost_) {
+    if (!Complete()) {
       if (exit_ == kExitOk && granted_) {
         Event(JsonLine().Add("event", "no-scan").Add("count", count),
               QStringLiteral("no complete scan (%1 points)").arg(count));
@@ -120,7 +122,7 @@ class Scan {
 
   int ExitStatus() const {
     if (exit_ != kExitOk) return exit_;
-    return complete_ && !lost_ ? kExitOk : kExitUnreachable;
+    return Complete() ? kExitOk : kExitUnreachable;
   }
 
  private:
@@ -145,7 +147,6 @@ class Scan {
         QCoreApplication::exit(0);
         return;
       }
-      lost_ = !complete_;
       Finish();
     }
   }
@@ -182,15 +183,18 @@ class Scan {
               .arg(request->StepKHz));
   }
 
-  // The sweep is complete once it has ended and the device measures again: levels sent after
+  // A sweep that ended by itself (its last levels or a measurement frame), not by the end of the
+  // run or of the link.
+  bool Complete() const { return ended_ && !cut_ && core_.BandAnalyzer().HasScan(); }
+
+  // Once the sweep has ended the result waits for the device to measure again: levels sent after
   // the end of the requested range come before that frame.
   void OnPackets(TDev*, const TChangeArray& packet, int length) {
-    if (!ended_ || complete_ || core_.BandScan().State() != TBandScanState::bsIdle) return;
+    if (!ended_ || finishing_ || core_.BandScan().State() != TBandScanState::bsIdle) return;
     const int n = std::clamp(length, 0, int(packet.size()));
     for (int i = 0; i < n; ++i) {
       const QByteArray& data = packet[size_t(i)].Data;
       if (!data.isEmpty() && uint8_t(data[0]) == msg::kMeasurement) {
-        complete_ = core_.BandAnalyzer().HasScan();
         Finish();
         return;
       }
@@ -206,8 +210,7 @@ class Scan {
   bool granted_ = false;
   bool started_ = false;
   bool ended_ = false;
-  bool complete_ = false;
-  bool lost_ = false;
+  bool cut_ = false;  // the run or the link ended before the sweep
   bool finishing_ = false;
   int exit_ = kExitOk;
 };
