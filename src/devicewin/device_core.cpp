@@ -8,7 +8,7 @@
 namespace qv {
 
 TDeviceCore::TDeviceCore(TCoreClock clock)
-    : clock_(std::move(clock)), collectors_(MakeDeviceCollectors()) {
+    : clock_(std::move(clock)), collectors_(MakeDeviceCollectors()), scan_(analyzer_, ScanHooks()) {
   status_ = IdleStatus();
   unitText_ = QStringLiteral("kHz");
   frequencyEntry_ = FrequencyEntryText(kMinFrequencyKHz);
@@ -18,6 +18,9 @@ TDeviceCore::TDeviceCore(TCoreClock clock)
 }
 
 TDeviceCore::~TDeviceCore() {
+  events_ = {};
+  analyzer_.SetView(nullptr);
+  scan_.EndRunningScan();
   SetDevice(nullptr);
   scanner_.reset();
 }
@@ -101,7 +104,7 @@ void TDeviceCore::DeviceStatusChanged(TDev* dev, TConnStatus status) {
     display_.Lit = false;
     dev_->Disconnect();
     connectButton_.Enabled = true;
-    scanning_ = false;
+    scan_.EndRunningScan();
     EnableControls(false);
     EnablePages(false);
     chosenDeviceId_ = -1;
@@ -244,6 +247,30 @@ void TDeviceCore::SetPresets(const std::vector<TPreset>& presets) {
   Notify(ccPresets);
 }
 
+// ---- Band scan ----
+
+TBandScanHooks TDeviceCore::ScanHooks() {
+  TBandScanHooks hooks;
+  hooks.Send = [this](const QByteArray& payload) {
+    if (dev_) dev_->SendBytes(payload, true);
+  };
+  hooks.DisplayedFrequency = [this] { return int32_t(display_.FrequencyKHz); };
+  hooks.EnableControls = [this](bool enable) { EnableControls(enable); };
+  hooks.ScanEnded = [this] {
+    ResetMeasurements();
+    ClearMeasurementTexts();
+    Notify(ccScan);
+  };
+  return hooks;
+}
+
+std::optional<TScanRequest> TDeviceCore::StartScan(double fromMHz, double toMHz, int stepPosition) {
+  if (!pagesEnabled_ || !scan_.StartEnabled()) return std::nullopt;
+  TScanRequest request = scan_.Start(fromMHz, toMHz, stepPosition);
+  Notify(ccScan);
+  return request;
+}
+
 // ---- Received messages ----
 
 void TDeviceCore::DevicePackets(TDev* dev, const TChangeArray& packet, int length) {
@@ -273,6 +300,9 @@ void TDeviceCore::Dispatch(const TChange& change) {
         OnMeasurement(change, *m);
       }
       break;
+    case msg::kBandScanPoints:
+      if (scan_.PointsReceived(data) != TScanPointsResult::spMalformed) Notify(ccScan);
+      break;
     case msg::kRdsPi:
     case msg::kRdsPs:
     case msg::kRdsRadioText:
@@ -286,6 +316,8 @@ void TDeviceCore::Dispatch(const TChange& change) {
 }
 
 void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m) {
+  // The device measures again: a sweep it was running is over.
+  scan_.FrameReceived();
   const TFrameQuantities q = FrameQuantities(m);
   lastFrame_ = q;
   const uint32_t deviceTimeMs = m.time10ms * 10u;
@@ -323,6 +355,8 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
     RefreshCharts();
     display_.FrequencyKHz = frequencyKHz;
   }
+  if (analyzer_.TunedFrequency() != display_.FrequencyKHz)
+    analyzer_.SetTunedFrequency(display_.FrequencyKHz);
 
   const int64_t sinceRefresh = ClockTimeMs(localNow) - ClockTimeMs(lastRefresh_);
   const double pace = std::nearbyint(double(windowSpan_ + 1) * latency_);

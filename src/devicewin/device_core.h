@@ -9,8 +9,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "band_analyzer.h"
+#include "band_scan.h"
 #include "change.h"
 #include "chart_sink.h"
 #include "conn_tcp.h"
@@ -43,6 +46,7 @@ enum TCoreChange : uint32_t {
   ccShowMainTab = 1u << 10,  // the window brings the Main tab to the front
   ccRefreshTick = 1u << 11,  // a frame refreshed (charts redrawn or the frozen chart repainted)
   ccSpan = 1u << 12,         // WindowSpanText()
+  ccScan = 1u << 13,         // BandScan(): scan state, start button, range controls
 };
 
 enum class TDeviceChart { Spectrum, Deviation, BandAnalyzer };
@@ -96,6 +100,8 @@ class TDeviceCore {
   static constexpr int64_t kBlinkMs = 500;
 
   explicit TDeviceCore(TCoreClock clock = TCoreClock());
+  // A running band scan ends (the device is tuned back) without calling the events or the band
+  // view any more.
   ~TDeviceCore();
   TDeviceCore(const TDeviceCore&) = delete;
   TDeviceCore& operator=(const TDeviceCore&) = delete;
@@ -150,6 +156,17 @@ class TDeviceCore {
   // Sends the tune message (frequency in 10 kHz) when there is a device object.
   void TuneTo(int frequency10kHz);
 
+  // Band analyzer tab. The window attaches its chart to BandAnalyzer() (SetView), forwards the
+  // chart's user actions to it (a double-click on a station tunes the device) and shows the
+  // start button and the range controls as BandScan() says whenever ccScan is reported.
+  TBandAnalyzer& BandAnalyzer() { return analyzer_; }
+  const TBandAnalyzer& BandAnalyzer() const { return analyzer_; }
+  const TBandScan& BandScan() const { return scan_; }
+  // "Start Scan" with the entry fields in MHz and the step track bar position (1..3, step
+  // position x 5 kHz). Nothing while the pages or the start button are disabled; otherwise the
+  // request as sent, whose range the window stores in its settings (ScanFrom, ScanTo).
+  std::optional<TScanRequest> StartScan(double fromMHz, double toMHz, int stepPosition);
+
   void ResetMeasurements();
   void ClearMeasurementTexts();
   void RefreshCharts();
@@ -188,7 +205,8 @@ class TDeviceCore {
   bool BufferBlink() const { return bufferBlink_; }
   bool FreezeRequested() const { return freezeRequested_; }
   bool Frozen() const { return frozen_; }
-  bool Scanning() const { return scanning_; }
+  // Levels of a sweep have arrived and it has not ended yet.
+  bool Scanning() const { return scan_.Scanning(); }
   int ChosenDeviceId() const { return chosenDeviceId_; }
   TClockTime ResetTime() const { return resetTime_; }
   TClockTime LastRefresh() const { return lastRefresh_; }
@@ -203,6 +221,7 @@ class TDeviceCore {
   QString GroupName() const;
   void ConnectProcedure();
   void OnChosen(int32_t id);
+  TBandScanHooks ScanHooks();
 
   TCoreClock clock_;
   TDeviceCoreEvents events_;
@@ -216,6 +235,8 @@ class TDeviceCore {
   TRdsDecoder rds_;
   TDeviationView deviation_;
   IChartSeriesSink* spectrum_ = nullptr;
+  TBandAnalyzer analyzer_;
+  TBandScan scan_;  // after analyzer_, which it uses
 
   TStatusStrip status_;
   TDisplayState display_;
@@ -238,7 +259,6 @@ class TDeviceCore {
   bool bufferBlink_ = false;
   bool freezeRequested_ = false;
   bool frozen_ = false;
-  bool scanning_ = false;
   bool pagesEnabled_ = false;
   bool controlsEnabled_ = false;
   bool listenEnabled_ = false;

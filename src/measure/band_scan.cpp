@@ -32,7 +32,7 @@ TScanRequest TBandScan::Start(double fromMHz, double toMHz, int stepPosition) {
   if (hooks_.EnableControls) hooks_.EnableControls(false);
   analyzer_.ClearScan();
   analyzer_.SetInfoText(ScanInfoText(from, to, StepKHz()));
-  state_ = TScanState::ssRequested;
+  state_ = TBandScanState::bsRequested;
   const QByteArray message = msg::EncodeBandScanStart(
       {static_cast<uint8_t>(StepKHz()), static_cast<uint16_t>(from), static_cast<uint16_t>(to)});
   Send(message);
@@ -42,7 +42,7 @@ TScanRequest TBandScan::Start(double fromMHz, double toMHz, int stepPosition) {
 TScanPointsResult TBandScan::PointsReceived(QByteArrayView payload) {
   const auto block = msg::DecodeBandScanPoints(payload);
   if (!block) return TScanPointsResult::spMalformed;
-  state_ = TScanState::ssScanning;
+  state_ = TBandScanState::bsScanning;
   auto f = static_cast<int32_t>(block->firstKHz);
   for (const uint16_t level : block->levels) {
     analyzer_.AddPoint(f, level);
@@ -63,7 +63,7 @@ bool TBandScan::FrameReceived() {
 }
 
 void TBandScan::EndRunningScan() {
-  if (state_ != TScanState::ssIdle) EndScan();
+  if (state_ != TBandScanState::bsIdle) EndScan();
 }
 
 void TBandScan::EndScan() {
@@ -74,7 +74,7 @@ void TBandScan::EndScan() {
   analyzer_.SetSmooth(analyzer_.BandSmooth());
   rangeEnabled_ = true;
   const bool hadPoints = Scanning();
-  state_ = TScanState::ssIdle;
+  state_ = TBandScanState::bsIdle;
   if (hadPoints && hooks_.EnableControls) hooks_.EnableControls(true);
   if (hooks_.ScanEnded) hooks_.ScanEnded();
 }

@@ -13,10 +13,10 @@
 
 namespace qv {
 
-enum class TScanState : uint8_t {
-  ssIdle = 0,
-  ssRequested = 1,  // "Start Scan" sent, no points yet
-  ssScanning = 2,   // points arrived
+enum class TBandScanState : uint8_t {
+  bsIdle = 0,
+  bsRequested = 1,  // "Start Scan" sent, no points yet
+  bsScanning = 2,   // points arrived
 };
 
 // What the scan control needs of the device window. Every member may be empty.
@@ -65,7 +65,7 @@ class TBandScan {
 
   // "Start Scan" with the entry fields in MHz: both normalised (a start above the end is
   // swapped), the analyzer cleared and given the info text, the start message sent; the state
-  // becomes ssRequested and the start button and range controls are disabled.
+  // becomes bsRequested and the start button and range controls are disabled.
   TScanRequest Start(double fromMHz, double toMHz, int stepPosition);
 
   // A band scan points message: each level becomes a point, from the message's first frequency
@@ -87,8 +87,8 @@ class TBandScan {
   // A station chosen on the chart: tunes to it on the 50 kHz grid within 87000..108000 kHz.
   void TuneToPeak(int32_t frequencyKHz);
 
-  TScanState State() const { return state_; }
-  bool Scanning() const { return state_ == TScanState::ssScanning; }
+  TBandScanState State() const { return state_; }
+  bool Scanning() const { return state_ == TBandScanState::bsScanning; }
   bool StartEnabled() const { return startEnabled_; }
   // tbScanStep, edFrom, edTo and btnFullRange.
   bool RangeEnabled() const { return rangeEnabled_; }
@@ -102,7 +102,7 @@ class TBandScan {
 
   TBandAnalyzer& analyzer_;
   TBandScanHooks hooks_;
-  TScanState state_ = TScanState::ssIdle;
+  TBandScanState state_ = TBandScanState::bsIdle;
   int stepPosition_ = kMinStepPosition;
   int32_t scanFrom_ = 87000;
   int32_t scanTo_ = 108000;

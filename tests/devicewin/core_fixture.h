@@ -46,6 +46,7 @@ class CoreTest : public ::testing::Test {
 
   void SetUp() override {
     conn_ = std::make_unique<qv::TConn>(false);
+    conn_->SetRetryInterval(10);
     conn_->ToggleSentHandler(&rec_, &CoreRecorder::OnSent);
     dev_.SetProtocol(std::make_unique<qv::TPAQV7300>());
     dev_.SetConnection(conn_.get());

@@ -1,9 +1,11 @@
 // The device core against the device simulator: member choice through the status port, login,
-// measurement values, RDS texts and tuning over real sockets.
+// measurement values, RDS texts, tuning and band scans over real sockets.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "device_core.h"
 #include "directory_loader.h"
@@ -89,6 +91,63 @@ TEST_F(SimChainTest, ChoosesConnectsMeasuresDecodesRdsAndTunes) {
   ASSERT_TRUE(qvtest::WaitUntil([&] { return !core_->ControlsEnabled(); }, 10000));
   EXPECT_EQ(core_->StatusStrip().Text, "Disconnected from " + group_->Name + ".");
   EXPECT_TRUE(core_->ConnectButton().ShowsConnect);
+}
+
+// The simulator's stations (kHz); its band levels have a noise floor near 12 dBuV.
+constexpr int32_t kStations[] = {88300, 92400, 96800, 99100, 104500, 106700, 107700};
+
+TEST_F(SimChainTest, BandScanFindsTheStationsTunesBackAndTunesToAChosenStation) {
+  Start({"--frequency", "104.5", "--seed", "7"});
+  dev_->Connect();
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] { return core_->ControlsEnabled() && core_->Display().FrequencyKHz == 104500; }, 15000));
+
+  const std::optional<TScanRequest> request = core_->StartScan(87.5, 108, 2);
+  ASSERT_TRUE(request);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return core_->Scanning(); }, 10000));
+  EXPECT_FALSE(core_->ControlsEnabled());
+  // 87500..108000 kHz inclusive; the block after the one reaching 108000 kHz comes late and is
+  // ended by the next measurement frame.
+  constexpr size_t kPoints = (108000 - 87500) / 10 + 1;
+  TBandAnalyzer& analyzer = core_->BandAnalyzer();
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] {
+        return analyzer.Points().size() == kPoints &&
+               core_->BandScan().State() == TBandScanState::bsIdle && core_->ControlsEnabled();
+      },
+      30000))
+      << analyzer.Points().size() << " points";
+  EXPECT_EQ(analyzer.Points().front().Frequency, 87500);
+  EXPECT_EQ(analyzer.Points().back().Frequency, 108000);
+  ASSERT_TRUE(
+      qvtest::WaitUntil([&] { return sim_.output().contains(R"("id":3,"hex":"0328d2")"); }, 5000))
+      << "tuned back to 104.5 MHz";
+  EXPECT_EQ(core_->Display().FrequencyKHz, 104500);
+
+  analyzer.SetRefLevel(2500);
+  analyzer.DetectPeaks();
+  std::vector<TPeak> peaks;
+  for (const TPeak& p : analyzer.Peaks())
+    if (p.Visible) peaks.push_back(p);
+  for (const int32_t station : kStations) {
+    bool found = false;
+    for (const TPeak& p : peaks) found = found || std::abs(p.Frequency - station) <= 30;
+    EXPECT_TRUE(found) << station;
+  }
+  for (const TPeak& p : peaks) {
+    bool nearStation = false;
+    for (const int32_t station : kStations) nearStation |= std::abs(p.Frequency - station) <= 100;
+    EXPECT_TRUE(nearStation) << p.Frequency;
+    EXPECT_GT(p.Level, 2500);
+  }
+  const std::optional<TPeak> strongest = analyzer.NearestPeak(104500);
+  ASSERT_TRUE(strongest);
+  EXPECT_NEAR(strongest->Level, 7800, 300);
+
+  ASSERT_TRUE(analyzer.SelectPeakAt(97000));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return core_->Display().FrequencyKHz == 96800; }, 10000));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return analyzer.TunedFrequency() == 96800; }, 5000));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return core_->Rds().Texts().Ps == "TOPHITS "; }, 10000));
 }
 
 TEST_F(SimChainTest, BusyMembersLeadToTheBusyBoxAndNoConnection) {

@@ -53,7 +53,7 @@ TEST_F(BandScanTest, StartSwapsAReversedRangeAndSendsTheStartMessage) {
   EXPECT_EQ(scan.ScanFrom(), 87000);
   EXPECT_EQ(scan.ScanTo(), 108000);
 
-  EXPECT_EQ(scan.State(), TScanState::ssRequested);
+  EXPECT_EQ(scan.State(), TBandScanState::bsRequested);
   EXPECT_FALSE(scan.Scanning());
   EXPECT_FALSE(scan.StartEnabled());
   EXPECT_FALSE(scan.RangeEnabled());
@@ -98,7 +98,7 @@ TEST_F(BandScanTest, LevelsLieOneRequestedStepApart) {
                 {87000, 100}, {87010, 200}, {87020, 300}, {87030, 400}, {87040, 500}}));
   EXPECT_EQ(scan.NextFrequency(), 87050);
   EXPECT_TRUE(scan.Scanning());
-  EXPECT_EQ(scan.State(), TScanState::ssScanning);
+  EXPECT_EQ(scan.State(), TBandScanState::bsScanning);
   EXPECT_FALSE(scan.StartEnabled());
   EXPECT_DOUBLE_EQ(view.marker, 87040);
   EXPECT_EQ(view.curve.size(), 5U);
@@ -113,7 +113,7 @@ TEST_F(BandScanTest, ABlockReachingTheBandEndEndsTheScanAndTunesBack) {
   EXPECT_EQ(scan.PointsReceived(Block(107950, {1, 2, 3, 4, 5})), TScanPointsResult::spEnded);
 
   EXPECT_EQ(sent, std::vector<QByteArray>{Tune(10450)});
-  EXPECT_EQ(scan.State(), TScanState::ssIdle);
+  EXPECT_EQ(scan.State(), TBandScanState::bsIdle);
   EXPECT_TRUE(scan.StartEnabled());
   EXPECT_TRUE(scan.RangeEnabled());
   EXPECT_EQ(enables, (std::vector<bool>{false, true}));
@@ -126,10 +126,10 @@ TEST_F(BandScanTest, ABlockPassingTheRequestedEndEndsTheScan) {
   scan.Start(90, 90.05, 1);
   EXPECT_EQ(scan.PointsReceived(Block(90000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})),
             TScanPointsResult::spAdded);  // next 90050: not past the end
-  EXPECT_EQ(scan.State(), TScanState::ssScanning);
+  EXPECT_EQ(scan.State(), TBandScanState::bsScanning);
   EXPECT_EQ(scan.PointsReceived(Block(90050, {1})), TScanPointsResult::spEnded);
   EXPECT_EQ(analyzer.Points().size(), 11U);
-  EXPECT_EQ(scan.State(), TScanState::ssIdle);
+  EXPECT_EQ(scan.State(), TBandScanState::bsIdle);
 }
 
 TEST_F(BandScanTest, AMeasurementFrameEndsOnlyARunningSweep) {
@@ -137,11 +137,11 @@ TEST_F(BandScanTest, AMeasurementFrameEndsOnlyARunningSweep) {
   scan.Start(87, 108, 1);
   sent.clear();
   EXPECT_FALSE(scan.FrameReceived());  // requested: the device still measures
-  EXPECT_EQ(scan.State(), TScanState::ssRequested);
+  EXPECT_EQ(scan.State(), TBandScanState::bsRequested);
 
   scan.PointsReceived(Block(87000, {10, 20}));
   EXPECT_TRUE(scan.FrameReceived());
-  EXPECT_EQ(scan.State(), TScanState::ssIdle);
+  EXPECT_EQ(scan.State(), TBandScanState::bsIdle);
   EXPECT_EQ(sent, std::vector<QByteArray>{Tune(10450)});
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(scan.FrameReceived());
@@ -169,7 +169,7 @@ TEST_F(BandScanTest, DisconnectOrCloseEndsARequestedOrRunningSweep) {
 
   scan.Start(87, 108, 1);
   scan.EndRunningScan();
-  EXPECT_EQ(scan.State(), TScanState::ssIdle);
+  EXPECT_EQ(scan.State(), TBandScanState::bsIdle);
   EXPECT_TRUE(scan.StartEnabled());
   EXPECT_TRUE(scan.RangeEnabled());
   EXPECT_EQ(enables, std::vector<bool>{false});  // no points arrived: controls stay as they are
@@ -198,7 +198,7 @@ TEST_F(BandScanTest, DamagedPointMessagesChangeNothing) {
   for (const auto& c : cases) {
     EXPECT_EQ(scan.PointsReceived(c.payload), TScanPointsResult::spMalformed) << c.name;
     EXPECT_TRUE(analyzer.Points().empty()) << c.name;
-    EXPECT_EQ(scan.State(), TScanState::ssRequested) << c.name;
+    EXPECT_EQ(scan.State(), TBandScanState::bsRequested) << c.name;
   }
 }
 
@@ -216,7 +216,7 @@ TEST_F(BandScanTest, WithoutDeviceObjectOrDisplayedFrequencyNothingIsSent) {
   scan.Start(87, 108, 1);
   sent.clear();
   scan.PointsReceived(Block(107990, {1, 2}));
-  EXPECT_EQ(scan.State(), TScanState::ssIdle);
+  EXPECT_EQ(scan.State(), TBandScanState::bsIdle);
   EXPECT_TRUE(sent.empty());
 }
 

@@ -10,10 +10,10 @@
 
 #include "command.h"
 #include "device_core.h"
-#include "directory_loader.h"
 #include "interrupt.h"
 #include "json_line.h"
 #include "pa_qv7300.h"
+#include "site_lookup.h"
 
 namespace qvctl {
 namespace {
@@ -279,24 +279,10 @@ int Run(const QStringList& args) {
   if (json && csv) return Usage("--json and --csv exclude each other");
   o.format = json ? Format::Json : csv ? Format::Csv : Format::Text;
 
-  const TDirectoryLoadResult result = LoadDirectoryFile(o.directory);
-  for (const TDirectoryIssue& warning : result.Warnings)
-    std::fprintf(stderr, "warning: %s\n", qPrintable(warning.Text()));
-  if (!result.Ok()) {
-    std::fprintf(stderr, "error: %s\n", qPrintable(result.Error().Text()));
-    return kExitUnreachable;
-  }
-  const auto directory = result.Directory();
-  const TGroupDevice* group = nullptr;
-  for (int i = 0; i < directory->DisplayGroupCount() && !group; ++i) {
-    if (directory->GetDisplayGroup(i)->Name == o.site) group = directory->GetDisplayGroup(i);
-  }
-  if (!group) {
-    std::fprintf(stderr, "error: no site named %s\n", qPrintable(o.site));
-    return kExitUnreachable;
-  }
+  const std::optional<SiteLookup> site = LookUpSite(o.directory, o.site);
+  if (!site) return kExitUnreachable;
 
-  Monitor monitor(o, group);
+  Monitor monitor(o, site->group);
   OnInterrupt([&monitor] { monitor.Finish(); });
   QTimer::singleShot(int(std::min(o.seconds, 1e6) * 1000), qApp, [&monitor] { monitor.Finish(); });
   monitor.Start();

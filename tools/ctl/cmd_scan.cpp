@@ -1,0 +1,276 @@
+// qv7300ctl scan --directory FILE --site NAME --from MHZ --to MHZ --step KHZ --ref DBUV [--json]:
+// connects to a free device of a site the way the device window does, runs one band scan and
+// prints the stations found above the reference level and the number of scanned points.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "command.h"
+#include "device_core.h"
+#include "interrupt.h"
+#include "json_line.h"
+#include "pa_qv7300.h"
+#include "site_lookup.h"
+
+namespace qvctl {
+namespace {
+
+using namespace qv;
+
+constexpr const char* kUsage =
+    "scan --directory FILE --site NAME --from MHZ --to MHZ --step KHZ --ref DBUV [--seconds N] "
+    "[--json]";
+
+struct Options {
+  QString directory, site;
+  double fromMHz = 0, toMHz = 0;
+  int stepPosition = 0;  // 1..3 for 5, 10, 15 kHz
+  double refDbuv = 0;
+  double seconds = 60;
+  bool json = false;
+};
+
+int Usage(const char* why = nullptr) {
+  if (why) std::fprintf(stderr, "qv7300ctl scan: %s\n", why);
+  std::fprintf(stderr, "usage: qv7300ctl %s\n", kUsage);
+  return kExitUsage;
+}
+
+class Scan {
+ public:
+  Scan(const Options& options, const TGroupDevice* group) : options_(options) {
+    dev_.SetConfig(group);
+    dev_.SetProtocol(std::make_unique<TPAQV7300>());
+    dev_.SetSubPos(0);
+    dev_.SetSilent(false);
+    core_.ConnectionHooks.Make = [this] {
+      conns_.push_back(std::make_unique<TConnTCPfun>(true));
+      return conns_.back().get();
+    };
+    core_.ConnectionHooks.Release = [](TConn*) {};
+    TDeviceCoreEvents& ev = core_.Events();
+    ev.Changed = [this](uint32_t changes) { OnChanged(changes); };
+    ev.Busy = [this](const QString&, const QString& text, int) {
+      exit_ = kExitBusy;
+      Event(JsonLine().Add("event", "busy").Add("text", text), text);
+      Finish();
+    };
+    ev.Refused = [this](int reason) {
+      exit_ = kExitRefused;
+      Event(
+          JsonLine().Add("event", "refused").Add("reason", reason).Add("text", RefusalText(reason)),
+          QStringLiteral("refused: %1").arg(QString::fromLatin1(RefusalText(reason))));
+    };
+    // Before the core's state listener, which ends a sweep cut short by a disconnect; after its
+    // packet listener, so that each batch has been processed.
+    dev_.ToggleStatusHandler(this, &Scan::OnStatus);
+    core_.SetDevice(&dev_);
+    dev_.TogglePacketHandler(this, &Scan::OnPackets);
+  }
+
+  ~Scan() {
+    dev_.TogglePacketHandler(this, &Scan::OnPackets);
+    dev_.ToggleStatusHandler(this, &Scan::OnStatus);
+    core_.SetDevice(nullptr);
+  }
+
+  void Start() { dev_.Connect(); }
+
+  void Finish() {
+    if (finishing_) return;
+    finishing_ = true;
+    cut_ = !ended_;
+    if (dev_.IsConnected()) {
+      dev_.Disconnect();
+      QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(0); });
+    } else {
+      QCoreApplication::exit(0);
+    }
+  }
+
+  // The stations above the reference level and the number of points of a complete sweep.
+  void PrintResult() {
+    TBandAnalyzer& analyzer = core_.BandAnalyzer();
+    const auto count = static_cast<long long>(analyzer.Points().size());
+    if (!Complete()) {
+      if (exit_ == kExitOk && granted_) {
+        Event(JsonLine().Add("event", "no-scan").Add("count", count),
+              QStringLiteral("no complete scan (%1 points)").arg(count));
+      }
+      return;
+    }
+    analyzer.SetRefLevel(options_.refDbuv * 100);
+    analyzer.DetectPeaks();
+    for (const TPeak& peak : analyzer.Peaks()) {
+      if (!peak.Visible) continue;
+      Event(JsonLine()
+                .Add("event", "peak")
+                .Add("kHz", static_cast<long long>(peak.Frequency))
+                .Add("level", peak.Level / 100.0),
+            QStringLiteral("peak %1 MHz %2 dBuV")
+                .arg(peak.Frequency / 1000.0, 0, 'f', 2)
+                .arg(peak.Level / 100.0, 0, 'f', 2));
+    }
+    Event(JsonLine().Add("event", "points").Add("count", count).Add("ms", scanMs_),
+          QStringLiteral("points %1 in %2 ms").arg(count).arg(scanMs_));
+  }
+
+  int ExitStatus() const {
+    if (exit_ != kExitOk) return exit_;
+    return Complete() ? kExitOk : kExitUnreachable;
+  }
+
+ private:
+  void Event(const JsonLine& line, const QString& text) const {
+    if (options_.json) {
+      line.Print();
+    } else {
+      std::printf("%s\n", text.toUtf8().constData());
+      std::fflush(stdout);
+    }
+  }
+
+  void OnStatus(TDev*, TConnStatus status) {
+    if (status == stConnectTimeout || status == stConnectionRefused ||
+        status == stUnableToConnect || status == stInvalidConnectionParams) {
+      if (core_.Choosing()) return;  // the request made before a member was chosen
+      Event(JsonLine().Add("event", "unreachable").Add("text", ConnStatusText(status)),
+            QStringLiteral("unreachable: %1").arg(QString::fromLatin1(ConnStatusText(status))));
+      Finish();
+    } else if (status == stDisconnected || status == stDisconnectedFromDevice) {
+      if (finishing_) {
+        QCoreApplication::exit(0);
+        return;
+      }
+      Finish();
+    }
+  }
+
+  void OnChanged(uint32_t changes) {
+    if ((changes & ccControls) && core_.ControlsEnabled() && !granted_) {
+      granted_ = true;
+      StartScan();
+    }
+    if ((changes & ccScan) && started_ && !ended_ &&
+        core_.BandScan().State() == TBandScanState::bsIdle) {
+      ended_ = true;
+      scanMs_ = sweepTimer_.elapsed();
+    }
+  }
+
+  void StartScan() {
+    const std::optional<TScanRequest> request =
+        core_.StartScan(options_.fromMHz, options_.toMHz, options_.stepPosition);
+    if (!request) {
+      Finish();
+      return;
+    }
+    started_ = true;
+    sweepTimer_.start();
+    Event(JsonLine()
+              .Add("event", "scan")
+              .Add("fromKHz", request->FromKHz)
+              .Add("toKHz", request->ToKHz)
+              .Add("stepKHz", request->StepKHz),
+          QStringLiteral("scan %1 - %2 MHz, step %3 kHz")
+              .arg(request->FromKHz / 1000.0, 0, 'f', 2)
+              .arg(request->ToKHz / 1000.0, 0, 'f', 2)
+              .arg(request->StepKHz));
+  }
+
+  // A sweep that ended by itself (its last levels or a measurement frame), not by the end of the
+  // run or of the link.
+  bool Complete() const { return ended_ && !cut_ && core_.BandAnalyzer().HasScan(); }
+
+  // Once the sweep has ended the result waits for the device to measure again: levels sent after
+  // the end of the requested range come before that frame.
+  void OnPackets(TDev*, const TChangeArray& packet, int length) {
+    if (!ended_ || finishing_ || core_.BandScan().State() != TBandScanState::bsIdle) return;
+    const int n = std::clamp(length, 0, int(packet.size()));
+    for (int i = 0; i < n; ++i) {
+      const QByteArray& data = packet[size_t(i)].Data;
+      if (!data.isEmpty() && uint8_t(data[0]) == msg::kMeasurement) {
+        Finish();
+        return;
+      }
+    }
+  }
+
+  Options options_;
+  std::vector<std::unique_ptr<TConnTCPfun>> conns_;  // outlive the device object
+  TDev dev_;
+  TDeviceCore core_;
+  QElapsedTimer sweepTimer_;
+  long long scanMs_ = 0;  // from the start message to the end of the sweep
+  bool granted_ = false;
+  bool started_ = false;
+  bool ended_ = false;
+  bool cut_ = false;  // the run or the link ended before the sweep
+  bool finishing_ = false;
+  int exit_ = kExitOk;
+};
+
+int Run(const QStringList& args) {
+  Options o;
+  bool haveFrom = false, haveTo = false, haveRef = false;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    bool ok = true;
+    if (arg == QLatin1String("--json")) {
+      o.json = true;
+    } else if (arg == QLatin1String("--directory") && hasValue) {
+      o.directory = args[++i];
+    } else if (arg == QLatin1String("--site") && hasValue) {
+      o.site = args[++i];
+    } else if (arg == QLatin1String("--from") && hasValue) {
+      o.fromMHz = args[++i].toDouble(&ok);
+      if (!ok || !std::isfinite(o.fromMHz)) return Usage("--from needs a frequency in MHz");
+      haveFrom = true;
+    } else if (arg == QLatin1String("--to") && hasValue) {
+      o.toMHz = args[++i].toDouble(&ok);
+      if (!ok || !std::isfinite(o.toMHz)) return Usage("--to needs a frequency in MHz");
+      haveTo = true;
+    } else if (arg == QLatin1String("--step") && hasValue) {
+      const int step = args[++i].toInt(&ok);
+      if (!ok || (step != 5 && step != 10 && step != 15))
+        return Usage("--step must be 5, 10 or 15 (kHz)");
+      o.stepPosition = step / TBandScan::kStepUnitKHz;
+    } else if (arg == QLatin1String("--ref") && hasValue) {
+      o.refDbuv = args[++i].toDouble(&ok);
+      if (!ok || !(o.refDbuv > 0) || !std::isfinite(o.refDbuv))
+        return Usage("--ref needs a positive level in dBuV");
+      haveRef = true;
+    } else if (arg == QLatin1String("--seconds") && hasValue) {
+      o.seconds = args[++i].toDouble(&ok);
+      if (!ok || !(o.seconds > 0)) return Usage("--seconds needs a positive number");
+    } else {
+      return Usage();
+    }
+  }
+  if (o.directory.isEmpty() || o.site.isEmpty() || !haveFrom || !haveTo || !haveRef ||
+      o.stepPosition == 0)
+    return Usage();
+
+  const std::optional<SiteLookup> site = LookUpSite(o.directory, o.site);
+  if (!site) return kExitUnreachable;
+
+  Scan scan(o, site->group);
+  OnInterrupt([&scan] { scan.Finish(); });
+  QTimer::singleShot(int(std::min(o.seconds, 1e6) * 1000), qApp, [&scan] { scan.Finish(); });
+  scan.Start();
+  QCoreApplication::exec();
+  scan.PrintResult();
+  return scan.ExitStatus();
+}
+
+}  // namespace
+
+QV_CTL_COMMAND(scan, "scan", kUsage, Run);
+
+}  // namespace qvctl

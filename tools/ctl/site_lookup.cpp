@@ -1,0 +1,28 @@
+#include "site_lookup.h"
+
+#include <cstdio>
+
+#include "directory_loader.h"
+
+namespace qvctl {
+
+std::optional<SiteLookup> LookUpSite(const QString& directoryFile, const QString& site) {
+  const qv::TDirectoryLoadResult result = qv::LoadDirectoryFile(directoryFile);
+  for (const qv::TDirectoryIssue& warning : result.Warnings)
+    std::fprintf(stderr, "warning: %s\n", qPrintable(warning.Text()));
+  if (!result.Ok()) {
+    std::fprintf(stderr, "error: %s\n", qPrintable(result.Error().Text()));
+    return std::nullopt;
+  }
+  SiteLookup found{result.Directory(), nullptr};
+  for (int i = 0; i < found.directory->DisplayGroupCount(); ++i) {
+    if (found.directory->GetDisplayGroup(i)->Name == site) {
+      found.group = found.directory->GetDisplayGroup(i);
+      return found;
+    }
+  }
+  std::fprintf(stderr, "error: no site named %s\n", qPrintable(site));
+  return std::nullopt;
+}
+
+}  // namespace qvctl

@@ -1,0 +1,21 @@
+// The site (display group) a subcommand connects to, looked up by name in a directory file.
+// Warnings and the reason of a failure go to stderr.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "device_directory.h"
+
+namespace qvctl {
+
+struct SiteLookup {
+  std::shared_ptr<const qv::TDeviceDirectory> directory;  // owns `group`
+  const qv::TGroupDevice* group = nullptr;
+};
+
+// Nothing when the file cannot be loaded or names no site `site`.
+std::optional<SiteLookup> LookUpSite(const QString& directoryFile, const QString& site);
+
+}  // namespace qvctl
