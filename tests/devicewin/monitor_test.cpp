@@ -7,21 +7,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "ctl_run.h"
 #include "sim_process.h"
 
 namespace {
 
-struct MonitorRun {
-  int exitCode = -1;
-  QByteArray out;
-  std::vector<QJsonObject> events;
-  std::vector<QJsonObject> Named(const char* name) const {
-    std::vector<QJsonObject> found;
-    for (const QJsonObject& e : events)
-      if (e.value("event").toString() == QLatin1String(name)) found.push_back(e);
-    return found;
-  }
-};
+using MonitorRun = qvtest::CtlRun;
 
 class MonitorTest : public ::testing::Test {
  protected:
@@ -34,22 +25,7 @@ class MonitorTest : public ::testing::Test {
         << sim_.error().toStdString();
   }
   MonitorRun Monitor(const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("QV_CTL"),
-            QStringList{"monitor", "--directory", file_, "--site", "Site 1"} + args);
-    MonitorRun run;
-    if (!p.waitForFinished(60000)) {
-      p.kill();
-      p.waitForFinished();
-      return run;
-    }
-    run.exitCode = p.exitCode();
-    run.out = p.readAllStandardOutput();
-    for (const QByteArray& line : run.out.split('\n')) {
-      const QJsonDocument doc = QJsonDocument::fromJson(line);
-      if (doc.isObject()) run.events.push_back(doc.object());
-    }
-    return run;
+    return qvtest::RunCtl(QStringList{"monitor", "--directory", file_, "--site", "Site 1"} + args);
   }
 
   QTemporaryDir dir_;

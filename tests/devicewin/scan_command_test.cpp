@@ -7,21 +7,12 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "ctl_run.h"
 #include "sim_process.h"
 
 namespace {
 
-struct ScanRun {
-  int exitCode = -1;
-  QByteArray out;
-  std::vector<QJsonObject> events;
-  std::vector<QJsonObject> Named(const char* name) const {
-    std::vector<QJsonObject> found;
-    for (const QJsonObject& e : events)
-      if (e.value("event").toString() == QLatin1String(name)) found.push_back(e);
-    return found;
-  }
-};
+using ScanRun = qvtest::CtlRun;
 
 class ScanCommandTest : public ::testing::Test {
  protected:
@@ -34,22 +25,7 @@ class ScanCommandTest : public ::testing::Test {
         << sim_.error().toStdString();
   }
   ScanRun Scan(const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("QV_CTL"),
-            QStringList{"scan", "--directory", file_, "--site", "Site 1"} + args);
-    ScanRun run;
-    if (!p.waitForFinished(60000)) {
-      p.kill();
-      p.waitForFinished();
-      return run;
-    }
-    run.exitCode = p.exitCode();
-    run.out = p.readAllStandardOutput();
-    for (const QByteArray& line : run.out.split('\n')) {
-      const QJsonDocument doc = QJsonDocument::fromJson(line);
-      if (doc.isObject()) run.events.push_back(doc.object());
-    }
-    return run;
+    return qvtest::RunCtl(QStringList{"scan", "--directory", file_, "--site", "Site 1"} + args);
   }
 
   QTemporaryDir dir_;

@@ -6,45 +6,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "ctl_run.h"
 #include "sim_process.h"
 
 namespace {
 
-struct ProbeRun {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-  std::vector<QJsonObject> events;
-
-  std::vector<QJsonObject> Named(const QString& name) const {
-    std::vector<QJsonObject> found;
-    for (const QJsonObject& e : events)
-      if (e.value(QStringLiteral("event")).toString() == name) found.push_back(e);
-    return found;
-  }
-};
+using ProbeRun = qvtest::CtlRun;
 
 ProbeRun RunProbe(const QStringList& args,
                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.start(qEnvironmentVariable("QV_CTL"), QStringList{QStringLiteral("probe")} + args);
-  ProbeRun run;
-  if (!p.waitForFinished(30000)) {
-    p.kill();
-    p.waitForFinished();
-    return run;
-  }
-  run.exitCode = p.exitCode();
-  run.out = p.readAllStandardOutput();
-  run.err = p.readAllStandardError();
-  for (const QByteArray& line : run.out.split('\n')) {
-    if (line.isEmpty()) continue;
-    const QJsonDocument doc = QJsonDocument::fromJson(line);
-    EXPECT_TRUE(doc.isObject()) << line.toStdString();
-    run.events.push_back(doc.object());
-  }
-  return run;
+  return qvtest::RunCtl(QStringList{QStringLiteral("probe")} + args, env, 30000);
 }
 
 class ProbeTest : public ::testing::Test {

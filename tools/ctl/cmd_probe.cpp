@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "command.h"
+#include "endpoint.h"
 #include "conn_tcp.h"
 #include "dev.h"
 #include "interrupt.h"
@@ -20,15 +21,6 @@ namespace qvctl {
 namespace {
 
 using namespace qv;
-
-bool ParseEndpoint(const QString& text, QString& host, int& port) {
-  const int colon = int(text.lastIndexOf(u':'));
-  if (colon <= 0) return false;
-  host = text.left(colon);
-  bool ok = false;
-  port = text.mid(colon + 1).toInt(&ok);
-  return ok && port > 0 && port <= 65535;
-}
 
 class Probe {
  public:

@@ -7,6 +7,7 @@
 
 #include "audio_proxy.h"
 #include "command.h"
+#include "endpoint.h"
 #include "icy_bytes.h"
 #include "interrupt.h"
 #include "json_line.h"
@@ -15,15 +16,6 @@ namespace qvctl {
 namespace {
 
 using namespace qv;
-
-bool ParseEndpoint(const QString& text, QString& host, int& port) {
-  const int colon = int(text.lastIndexOf(u':'));
-  if (colon <= 0) return false;
-  host = text.left(colon);
-  bool ok = false;
-  port = text.mid(colon + 1).toInt(&ok);
-  return ok && port > 0 && port <= 65535;
-}
 
 class Relay {
  public:

@@ -7,6 +7,7 @@
 #include "command.h"
 #include "conn_status.h"
 #include "directory_loader.h"
+#include "endpoint.h"
 #include "group_device_choice.h"
 #include "json_line.h"
 #include "status_answer.h"
@@ -23,13 +24,10 @@ struct Target {
 };
 
 std::optional<Target> ParseTarget(const QString& text) {
-  const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-  if (colon <= 0) return std::nullopt;
-  bool ok = false;
-  const int port = text.mid(colon + 1).toInt(&ok);
-  const QString host = text.left(colon);
-  if (!ok || port < 1 || port > 65535 || !qv::IsValidDeviceAddress(host)) return std::nullopt;
-  return Target{host, port};
+  Target target;
+  if (!ParseEndpoint(text, target.host, target.port) || !qv::IsValidDeviceAddress(target.host))
+    return std::nullopt;
+  return target;
 }
 
 QString NodeText(const qv::TTCPNode& node) {
