@@ -14,6 +14,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "conn_worker_thread.h"
 #include "icy_sync.h"
 #include "serv_tcp.h"
 
@@ -119,6 +120,8 @@ class TAudioProxy {
 
   TConnFactory upstream_factory_;
   std::unique_ptr<TConnTCPfun> upstream_;
+  // The players' connections' thread; outlives every server, so that they end first.
+  std::unique_ptr<TConnWorkerThread> player_thread_;
   TConnStatus last_state_ = stUnknown;
   int local_port_ = 0;
   QString bind_address_;
