@@ -1,7 +1,8 @@
 // The audio relay: one connection to a device's audio stream, and a local server on which media
 // players get that stream (an ICY header, then every 512-byte chunk of the device's audio, with a
 // metadata block after each chunk for players that ask for one) or a play list pointing at it.
-// The server becomes active only once the device answered with a good header.
+// The server becomes active only once the device answered with a good header. The players'
+// connections share one worker thread, owned by the proxy; the device connection has its own.
 //
 // Owner thread only (the thread that created the proxy, normally the user-interface thread):
 // every operation, and every OnEvent / OnTitle call.
