@@ -11,9 +11,10 @@ namespace {
 constexpr int kDefaultBitrateKbps = 320;
 constexpr qsizetype kMinBacklogBytes = 64 * 1024;
 
-TConnFactory PlayerFactory() {
-  return [](bool silent) -> std::unique_ptr<TConnTCPfun> {
-    return std::make_unique<TPlayerConnTCP>(silent);
+// Players share one worker thread: a block sent to every player costs one wake-up.
+TConnFactory PlayerFactory(TConnWorkerThread* thread) {
+  return [thread](bool silent) -> std::unique_ptr<TConnTCPfun> {
+    return std::make_unique<TPlayerConnTCP>(silent, thread);
   };
 }
 
@@ -36,7 +37,8 @@ QByteArray Trimmed(const QByteArray& text) {
 }  // namespace
 
 TAudioProxy::TAudioProxy(TConnFactory upstreamFactory)
-    : upstream_factory_(std::move(upstreamFactory)) {
+    : upstream_factory_(std::move(upstreamFactory)),
+      player_thread_(std::make_unique<TConnWorkerThread>()) {
   CreateServer(kDefaultLocalPort);
   sync_.OnChunk = [this](const QByteArray& chunk) { OnChunk(chunk); };
 }
@@ -70,7 +72,7 @@ void TAudioProxy::Emit(TProxyEventCode code, const QString& text, qint64 number,
 }
 
 void TAudioProxy::CreateServer(int port) {
-  server_ = std::make_unique<TServTCPfun>(PlayerFactory());
+  server_ = std::make_unique<TServTCPfun>(PlayerFactory(player_thread_.get()));
   server_->SetPort(port);
   server_->SetBindAddress(bind_address_);
   server_->AddConnectHandler(this, &TAudioProxy::OnPlayerConnect);

@@ -1,7 +1,8 @@
 // The audio relay: one connection to a device's audio stream, and a local server on which media
 // players get that stream (an ICY header, then every 512-byte chunk of the device's audio, with a
 // metadata block after each chunk for players that ask for one) or a play list pointing at it.
-// The server becomes active only once the device answered with a good header.
+// The server becomes active only once the device answered with a good header. The players'
+// connections share one worker thread, owned by the proxy; the device connection has its own.
 //
 // Owner thread only (the thread that created the proxy, normally the user-interface thread):
 // every operation, and every OnEvent / OnTitle call.
@@ -14,6 +15,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "conn_worker_thread.h"
 #include "icy_sync.h"
 #include "serv_tcp.h"
 
@@ -119,6 +121,8 @@ class TAudioProxy {
 
   TConnFactory upstream_factory_;
   std::unique_ptr<TConnTCPfun> upstream_;
+  // The players' connections' thread; outlives every server, so that they end first.
+  std::unique_ptr<TConnWorkerThread> player_thread_;
   TConnStatus last_state_ = stUnknown;
   int local_port_ = 0;
   QString bind_address_;

@@ -1,9 +1,10 @@
 // The connection of one local player: a TConnTCPfun on an accepted socket whose output is
-// bounded. Every Send is queued whole; when the bytes still waiting for the player would exceed
-// the backlog limit, nothing of the new block is queued and the connection ends with
-// stSocketError, so a player that cannot keep up never gets a cut block and never makes the
-// relay hold unbounded memory. Taking the link down first hands queued bytes to the system, so an
-// answer sent just before Disconnect still reaches the player.
+// bounded; bytes go to the system at once while nothing is queued before them. Every Send is queued
+// whole; when the bytes still waiting for the player would exceed the backlog limit, nothing of the
+// new block is queued and the connection ends with stSocketError, so a player that cannot keep up
+// never gets a cut block and never makes the relay hold unbounded memory. Taking the link down
+// first hands queued bytes to the system, so an answer sent just before Disconnect still reaches
+// the player.
 #pragma once
 
 #include <atomic>
@@ -20,7 +21,8 @@ class TPlayerConnTCP : public TConnTCPfun {
  public:
   static constexpr qsizetype kDefaultBacklogBytes = 256 * 1024;
 
-  explicit TPlayerConnTCP(bool silent);
+  // `shared`: see TConn.
+  explicit TPlayerConnTCP(bool silent, TConnWorkerThread* shared = nullptr);
   ~TPlayerConnTCP() override;
 
   // Most bytes that may wait for the player (not yet taken by the system); any thread.

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "conn_worker.h"
+#include "conn_worker_thread.h"
 
 namespace qv {
 namespace {
@@ -20,8 +21,13 @@ void TConnWorker::Post(std::function<void()> fn) {
   {
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(fn));
+    if (run_pending_) return;
+    run_pending_ = true;
   }
-  QMetaObject::invokeMethod(this, "RunPosted", Qt::QueuedConnection);
+  if (shared_)
+    shared_->Schedule(this);
+  else
+    QMetaObject::invokeMethod(this, "RunPosted", Qt::QueuedConnection);
 }
 
 void TConnWorker::RunPosted() {
@@ -29,7 +35,10 @@ void TConnWorker::RunPosted() {
     std::function<void()> fn;
     {
       std::lock_guard lock(mutex_);
-      if (posted_.empty()) return;
+      if (posted_.empty()) {
+        run_pending_ = false;
+        return;
+      }
       fn = std::move(posted_.front());
       posted_.pop_front();
     }
@@ -41,12 +50,16 @@ void TConnWorker::Turn() { conn_->Turn(); }
 
 void TConnWorker::Joined() { std::lock_guard lock(mutex_); }
 
-TConn::TConn(bool silent) : silent_(silent) {
-  thread_ = new QThread;
-  thread_->setObjectName(QStringLiteral("conn-worker"));
-  worker_ = new TConnWorker(this);
-  worker_->moveToThread(thread_);
-  thread_->start();
+TConn::TConn(bool silent, TConnWorkerThread* shared) : silent_(silent), shared_(shared) {
+  worker_ = new TConnWorker(this, shared_);
+  if (shared_) {
+    worker_->moveToThread(shared_->Thread());
+  } else {
+    thread_ = new QThread;
+    thread_->setObjectName(QStringLiteral("conn-worker"));
+    worker_->moveToThread(thread_);
+    thread_->start();
+  }
   RunOnWorker([this] {
     turn_timer_ = new QTimer(worker_);
     turn_timer_->setSingleShot(true);
@@ -72,21 +85,35 @@ TConn::~TConn() {
 void TConn::Terminate() {
   if (terminated_) return;
   terminated_ = true;
-  RunOnWorker([this] {
-    DoShutdown();
-    delete turn_timer_;
-    delete receive_timer_;
-    turn_timer_ = nullptr;
-    receive_timer_ = nullptr;
-    QThread::currentThread()->quit();
-  });
-  thread_->wait();
-  worker_->Joined();
+  if (shared_) {
+    // The shared thread goes on serving other connections: only this connection's part of it
+    // ends, including transport objects whose deferred deletion is still pending.
+    shared_->Retire(worker_, [this] {
+      ShutdownOnWorker();
+      const QObjectList rest = worker_->children();
+      qDeleteAll(rest);
+    });
+  } else {
+    RunOnWorker([this] {
+      ShutdownOnWorker();
+      QThread::currentThread()->quit();
+    });
+    thread_->wait();
+    worker_->Joined();
+    delete thread_;
+    thread_ = nullptr;
+  }
   delete worker_;
-  delete thread_;
   worker_ = nullptr;
-  thread_ = nullptr;
   connected_ = false;
+}
+
+void TConn::ShutdownOnWorker() {
+  DoShutdown();
+  delete turn_timer_;
+  delete receive_timer_;
+  turn_timer_ = nullptr;
+  receive_timer_ = nullptr;
 }
 
 QString TConn::GetName() const { return QStringLiteral("Conn"); }
@@ -155,7 +182,13 @@ TConnStatus TConn::DoDisconnect() { return stDisconnecting; }
 void TConn::DoSend(const QByteArray&) {}
 
 void TConn::Kick() {
-  if (worker_) QMetaObject::invokeMethod(worker_, "Turn", Qt::QueuedConnection);
+  if (!worker_) return;
+  // A worker on a shared thread is reached only through its posted work, so that it never has
+  // queued events of its own when it is freed.
+  if (shared_)
+    RunOnWorker([this] { Turn(); });
+  else
+    QMetaObject::invokeMethod(worker_, "Turn", Qt::QueuedConnection);
 }
 
 void TConn::RunOnWorker(std::function<void()> fn) {

@@ -25,6 +25,7 @@ class QTimer;
 namespace qv {
 
 class TConnWorker;
+class TConnWorkerThread;
 
 class TConn : public QObject {
   Q_OBJECT
@@ -36,7 +37,9 @@ class TConn : public QObject {
   using StatusListeners = TListenerList<TConn*, TConnStatus>;
   static constexpr uint32_t kSentPid = 0xFFFFFFFFu;
 
-  explicit TConn(bool silent);
+  // `shared`: a worker thread shared with other connections (not owned; it must outlive this
+  // connection's Terminate); nullptr gives the connection a thread of its own.
+  explicit TConn(bool silent, TConnWorkerThread* shared = nullptr);
   ~TConn() override;
 
   virtual QString GetName() const;
@@ -55,7 +58,8 @@ class TConn : public QObject {
   virtual void SetParams(const QStringList& params);
   bool IsConnected() const { return connected_; }
 
-  // Stops the worker and waits for it; returns within milliseconds in any state. Idempotent.
+  // Stops the worker and waits for it; returns within milliseconds in any state. Idempotent. On
+  // a shared thread only this connection's work ends; the thread goes on.
   void Terminate();
 
   bool Silent() const { return silent_; }
@@ -142,6 +146,7 @@ class TConn : public QObject {
   void ArmReceiveTimer();
   void CheckReceiveTimeout();
   void Deliver(QByteArray chunk);
+  void ShutdownOnWorker();
 
   std::atomic<bool> silent_;
   std::atomic<int> retry_interval_{1000};
@@ -157,7 +162,8 @@ class TConn : public QObject {
   DataListeners sent_listeners_;
   StatusListeners status_listeners_;
 
-  QThread* thread_ = nullptr;
+  TConnWorkerThread* shared_ = nullptr;
+  QThread* thread_ = nullptr;  // own thread; nullptr on a shared one
   TConnWorker* worker_ = nullptr;
   bool terminated_ = false;
 

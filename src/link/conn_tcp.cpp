@@ -18,7 +18,7 @@ int TAConnTCP::Port() const {
   return port_;
 }
 
-TConnTCPfun::TConnTCPfun(bool silent) : TAConnTCP(silent) {}
+TConnTCPfun::TConnTCPfun(bool silent, TConnWorkerThread* shared) : TAConnTCP(silent, shared) {}
 
 TConnTCPfun::~TConnTCPfun() { Terminate(); }
 

@@ -33,7 +33,8 @@ class TConnTCPfun : public TAConnTCP {
   Q_OBJECT
 
  public:
-  explicit TConnTCPfun(bool silent);
+  // `shared`: see TConn.
+  explicit TConnTCPfun(bool silent, TConnWorkerThread* shared = nullptr);
   ~TConnTCPfun() override;
 
   QString GetName() const override;  // "TCP_Client_Fundamentals"

@@ -1,4 +1,5 @@
-// Connection state sequences and delivery against real loopback peers.
+// Connection state sequences and delivery against real loopback peers, for a connection with a
+// worker thread of its own and for one on a shared worker thread.
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "conn_tcp.h"
+#include "conn_worker_thread.h"
 #include "wait.h"
 
 namespace qv {
@@ -39,10 +41,11 @@ struct Recorder {
   }
 };
 
-class ConnTest : public ::testing::Test {
+class ConnTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    conn_ = std::make_unique<TConnTCPfun>(false);
+    if (GetParam()) shared_ = std::make_unique<TConnWorkerThread>();
+    conn_ = NewConn(false);
     conn_->SetRetryInterval(20);
     conn_->SetIdleInterval(20);
     conn_->ToggleStatusHandler(&rec_, &Recorder::OnStatus);
@@ -51,7 +54,12 @@ class ConnTest : public ::testing::Test {
   }
   void TearDown() override {
     conn_.reset();
+    shared_.reset();
     for (QTcpSocket* s : peers_) delete s;
+  }
+
+  std::unique_ptr<TConnTCPfun> NewConn(bool silent) {
+    return std::make_unique<TConnTCPfun>(silent, shared_.get());
   }
 
   void Listen() {
@@ -79,23 +87,24 @@ class ConnTest : public ::testing::Test {
     return port;
   }
 
+  std::unique_ptr<TConnWorkerThread> shared_;  // outlives every connection of the test
   std::unique_ptr<TConnTCPfun> conn_;
   QTcpServer server_;
   std::vector<QTcpSocket*> peers_;
   Recorder rec_;
 };
 
-TEST_F(ConnTest, IdentifiesItself) {
+TEST_P(ConnTest, IdentifiesItself) {
   EXPECT_EQ(conn_->GetName(), QStringLiteral("TCP_Client_Fundamentals"));
   EXPECT_EQ(conn_->GetVersion(), 2);
   EXPECT_EQ(conn_->RetryInterval(), 20);
-  TConnTCPfun fresh(true);
-  EXPECT_EQ(fresh.RetryInterval(), 1000);
-  EXPECT_EQ(fresh.MaxConnectAttempts(), 5);
-  EXPECT_EQ(fresh.ReceiveTimeout(), 60000);
+  const std::unique_ptr<TConnTCPfun> fresh = NewConn(true);
+  EXPECT_EQ(fresh->RetryInterval(), 1000);
+  EXPECT_EQ(fresh->MaxConnectAttempts(), 5);
+  EXPECT_EQ(fresh->ReceiveTimeout(), 60000);
 }
 
-TEST_F(ConnTest, AcceptedRequestReportsThreeConnectingThenConnected) {
+TEST_P(ConnTest, AcceptedRequestReportsThreeConnectingThenConnected) {
   Listen();
   EXPECT_TRUE(conn_->Connect());
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stConnected); }));
@@ -104,7 +113,7 @@ TEST_F(ConnTest, AcceptedRequestReportsThreeConnectingThenConnected) {
   EXPECT_TRUE(conn_->IsConnected());
 }
 
-TEST_F(ConnTest, ConnectWhileConnectedReportsAlreadyConnectedOnly) {
+TEST_P(ConnTest, ConnectWhileConnectedReportsAlreadyConnectedOnly) {
   ConnectAndWait();
   EXPECT_FALSE(conn_->Connect());
   Spin(100);
@@ -113,7 +122,7 @@ TEST_F(ConnTest, ConnectWhileConnectedReportsAlreadyConnectedOnly) {
   EXPECT_EQ(peers_.size(), 1u);
 }
 
-TEST_F(ConnTest, MissingHostOrPortIsRefusedWithoutTouchingTheNetwork) {
+TEST_P(ConnTest, MissingHostOrPortIsRefusedWithoutTouchingTheNetwork) {
   struct Case {
     QStringList params;
   };
@@ -130,7 +139,7 @@ TEST_F(ConnTest, MissingHostOrPortIsRefusedWithoutTouchingTheNetwork) {
   }
 }
 
-TEST_F(ConnTest, RefusedPeerEndsInConnectTimeoutAfterTheLastAttempt) {
+TEST_P(ConnTest, RefusedPeerEndsInConnectTimeoutAfterTheLastAttempt) {
   conn_->SetParams({QStringLiteral("127.0.0.1"), QString::number(ClosedPort())});
   ASSERT_TRUE(conn_->Connect());
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 5000));
@@ -142,7 +151,7 @@ TEST_F(ConnTest, RefusedPeerEndsInConnectTimeoutAfterTheLastAttempt) {
   EXPECT_FALSE(conn_->IsConnected());
 }
 
-TEST_F(ConnTest, SilentPeerIsDroppedWithSocketErrorAfterTheReceiveTimeout) {
+TEST_P(ConnTest, SilentPeerIsDroppedWithSocketErrorAfterTheReceiveTimeout) {
   conn_->SetReceiveTimeout(300);
   ConnectAndWait();
   QElapsedTimer timer;
@@ -152,7 +161,7 @@ TEST_F(ConnTest, SilentPeerIsDroppedWithSocketErrorAfterTheReceiveTimeout) {
   EXPECT_EQ(rec_.states, (States{stSocketError, stDisconnecting, stDisconnected}));
 }
 
-TEST_F(ConnTest, PeerSendingWithinTheTimeoutStaysConnected) {
+TEST_P(ConnTest, PeerSendingWithinTheTimeoutStaysConnected) {
   conn_->SetReceiveTimeout(300);
   ConnectAndWait();
   for (int i = 0; i < 8; ++i) {
@@ -164,7 +173,7 @@ TEST_F(ConnTest, PeerSendingWithinTheTimeoutStaysConnected) {
   EXPECT_EQ(rec_.received.size(), 8);
 }
 
-TEST_F(ConnTest, PeerCloseDeliversPendingBytesThenDisconnects) {
+TEST_P(ConnTest, PeerCloseDeliversPendingBytesThenDisconnects) {
   ConnectAndWait();
   PeerWrite(QByteArrayLiteral("last words"));
   peers_.back()->disconnectFromHost();
@@ -174,7 +183,7 @@ TEST_F(ConnTest, PeerCloseDeliversPendingBytesThenDisconnects) {
   EXPECT_FALSE(conn_->IsConnected());
 }
 
-TEST_F(ConnTest, DisconnectRequestWhileConnectedTakesTheLinkDown) {
+TEST_P(ConnTest, DisconnectRequestWhileConnectedTakesTheLinkDown) {
   ConnectAndWait();
   conn_->Disconnect(stDisconnected);
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
@@ -183,13 +192,13 @@ TEST_F(ConnTest, DisconnectRequestWhileConnectedTakesTheLinkDown) {
       WaitUntil([&] { return peers_.back()->state() == QAbstractSocket::UnconnectedState; }));
 }
 
-TEST_F(ConnTest, DisconnectRequestOnAnIdleConnection) {
+TEST_P(ConnTest, DisconnectRequestOnAnIdleConnection) {
   conn_->Disconnect(stDisconnected);
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
   EXPECT_EQ(rec_.states, (States{stNotConnected, stDisconnecting, stNotConnected, stDisconnected}));
 }
 
-TEST_F(ConnTest, ConnectionIsReusableAfterADrop) {
+TEST_P(ConnTest, ConnectionIsReusableAfterADrop) {
   ConnectAndWait();
   conn_->Disconnect(stDisconnected);
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
@@ -200,7 +209,7 @@ TEST_F(ConnTest, ConnectionIsReusableAfterADrop) {
   ASSERT_TRUE(WaitUntil([&] { return rec_.received == QByteArrayLiteral("again"); }));
 }
 
-TEST_F(ConnTest, ChunksCarryConsecutiveNumbersAndSentDataIsMarked) {
+TEST_P(ConnTest, ChunksCarryConsecutiveNumbersAndSentDataIsMarked) {
   ConnectAndWait();
   for (int i = 0; i < 3; ++i) {
     PeerWrite(QByteArray(3, char('a' + i)));
@@ -220,7 +229,7 @@ TEST_F(ConnTest, ChunksCarryConsecutiveNumbersAndSentDataIsMarked) {
 
 // A listener answers stConnected by sending at once (the login sequence does): the link must
 // already count as up when that state arrives.
-TEST_F(ConnTest, SendFromTheConnectedListenerReachesThePeer) {
+TEST_P(ConnTest, SendFromTheConnectedListenerReachesThePeer) {
   struct Greeter {
     TConn* conn;
     void OnStatus(TConn*, TConnStatus s) {
@@ -242,12 +251,12 @@ TEST_F(ConnTest, SendFromTheConnectedListenerReachesThePeer) {
   }
 }
 
-TEST_F(ConnTest, SendWithoutALinkDoesNothing) {
+TEST_P(ConnTest, SendWithoutALinkDoesNothing) {
   conn_->Send(QByteArrayLiteral("x"));
   EXPECT_TRUE(rec_.sent.empty());
 }
 
-TEST_F(ConnTest, SilentConnectionConsumesBytesWithoutCallingListeners) {
+TEST_P(ConnTest, SilentConnectionConsumesBytesWithoutCallingListeners) {
   ConnectAndWait();
   conn_->SetSilent(true);
   PeerWrite(QByteArrayLiteral("hidden"));
@@ -264,7 +273,7 @@ TEST_F(ConnTest, SilentConnectionConsumesBytesWithoutCallingListeners) {
   EXPECT_EQ(rec_.received, QByteArrayLiteral("seen"));
 }
 
-TEST_F(ConnTest, ClearBufferDropsQueuedChunksAndKeepsStates) {
+TEST_P(ConnTest, ClearBufferDropsQueuedChunksAndKeepsStates) {
   ConnectAndWait();
   for (int i = 0; i < 3; ++i) {
     peers_.back()->write(QByteArray(4, char('0' + i)));
@@ -279,7 +288,7 @@ TEST_F(ConnTest, ClearBufferDropsQueuedChunksAndKeepsStates) {
   EXPECT_EQ(rec_.states, (States{stDisconnecting, stDisconnecting, stDisconnected}));
 }
 
-TEST_F(ConnTest, TerminateStopsTheWorkerInEveryState) {
+TEST_P(ConnTest, TerminateStopsTheWorkerInEveryState) {
   // Waiting between attempts.
   conn_->SetRetryInterval(1000);
   conn_->SetParams({QStringLiteral("127.0.0.1"), QString::number(ClosedPort())});
@@ -288,7 +297,7 @@ TEST_F(ConnTest, TerminateStopsTheWorkerInEveryState) {
   conn_->Terminate();
   EXPECT_FALSE(conn_->IsConnected());
   // Connected.
-  auto other = std::make_unique<TConnTCPfun>(false);
+  auto other = NewConn(false);
   ASSERT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
   other->SetRetryInterval(20);
   other->SetParams({QStringLiteral("127.0.0.1"), QString::number(server_.serverPort())});
@@ -298,6 +307,11 @@ TEST_F(ConnTest, TerminateStopsTheWorkerInEveryState) {
   EXPECT_FALSE(other->IsConnected());
   other.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Thread, ConnTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Shared") : std::string("Own");
+                         });
 
 }  // namespace
 }  // namespace qv
