@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command.h"
+#include "core_session.h"
 #include "device_core.h"
 #include "interrupt.h"
 #include "json_line.h"
@@ -74,30 +75,13 @@ constexpr size_t kRdsFieldCount = sizeof(kRdsFields) / sizeof(kRdsFields[0]);
 class Monitor {
  public:
   Monitor(const Options& options, const TGroupDevice* group) : options_(options) {
-    dev_.SetConfig(group);
-    dev_.SetProtocol(std::make_unique<TPAQV7300>());
-    dev_.SetSubPos(0);
-    dev_.SetSilent(false);
+    PrepareSession(dev_, core_, group, conns_);
     dev_.ToggleStatusHandler(this, &Monitor::OnStatus);
-    core_.ConnectionHooks.Make = [this] {
-      conns_.push_back(std::make_unique<TConnTCPfun>(true));
-      return conns_.back().get();
-    };
-    core_.ConnectionHooks.Release = [](TConn*) {};
     core_.SetActivePage(TDevicePage::Rds);  // quality and group detector follow every frame
-    TDeviceCoreEvents& ev = core_.Events();
-    ev.Changed = [this](uint32_t changes) { OnChanged(changes); };
-    ev.Busy = [this](const QString&, const QString& text, int) {
-      exit_ = kExitBusy;
-      Event(JsonLine().Add("event", "busy").Add("text", text), text);
-      Finish();
-    };
-    ev.Refused = [this](int reason) {
-      exit_ = kExitRefused;
-      Event(
-          JsonLine().Add("event", "refused").Add("reason", reason).Add("text", RefusalText(reason)),
-          QStringLiteral("refused: %1").arg(QString::fromLatin1(RefusalText(reason))));
-    };
+    core_.Events().Changed = [this](uint32_t changes) { OnChanged(changes); };
+    ReportBusyAndRefused(
+        core_, exit_, [this](const JsonLine& line, const QString& text) { Event(line, text); },
+        [this] { Finish(); });
     core_.SetDevice(&dev_);
   }
 
@@ -120,12 +104,7 @@ class Monitor {
   void Finish() {
     if (finishing_) return;
     finishing_ = true;
-    if (dev_.IsConnected()) {
-      dev_.Disconnect();
-      QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(0); });
-    } else {
-      QCoreApplication::exit(0);
-    }
+    EndSession(dev_);
   }
 
   void PrintSummary() {
@@ -181,11 +160,10 @@ class Monitor {
   }
 
   void OnStatus(TDev*, TConnStatus status) {
-    if (status == stConnectTimeout || status == stConnectionRefused ||
-        status == stUnableToConnect || status == stInvalidConnectionParams) {
-      if (core_.Choosing()) return;  // the request made before a member was chosen
-      Event(JsonLine().Add("event", "unreachable").Add("text", ConnStatusText(status)),
-            QStringLiteral("unreachable: %1").arg(QString::fromLatin1(ConnStatusText(status))));
+    const ReportFn report = [this](const JsonLine& line, const QString& text) {
+      Event(line, text);
+    };
+    if (ReportUnreachable(core_, status, report)) {
       Finish();
     } else if (status == stDisconnected || status == stDisconnectedFromDevice) {
       Finish();
@@ -241,7 +219,7 @@ class Monitor {
 
   Options options_;
   TCoreClock clock_;
-  std::vector<std::unique_ptr<TConnTCPfun>> conns_;  // outlive the device object
+  SessionConnections conns_;  // outlive the device object
   TDev dev_;
   TDeviceCore core_;
   std::array<QString, kRdsFieldCount> rds_;

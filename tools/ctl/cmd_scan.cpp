@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command.h"
+#include "core_session.h"
 #include "device_core.h"
 #include "interrupt.h"
 #include "json_line.h"
@@ -44,28 +45,11 @@ int Usage(const char* why = nullptr) {
 class Scan {
  public:
   Scan(const Options& options, const TGroupDevice* group) : options_(options) {
-    dev_.SetConfig(group);
-    dev_.SetProtocol(std::make_unique<TPAQV7300>());
-    dev_.SetSubPos(0);
-    dev_.SetSilent(false);
-    core_.ConnectionHooks.Make = [this] {
-      conns_.push_back(std::make_unique<TConnTCPfun>(true));
-      return conns_.back().get();
-    };
-    core_.ConnectionHooks.Release = [](TConn*) {};
-    TDeviceCoreEvents& ev = core_.Events();
-    ev.Changed = [this](uint32_t changes) { OnChanged(changes); };
-    ev.Busy = [this](const QString&, const QString& text, int) {
-      exit_ = kExitBusy;
-      Event(JsonLine().Add("event", "busy").Add("text", text), text);
-      Finish();
-    };
-    ev.Refused = [this](int reason) {
-      exit_ = kExitRefused;
-      Event(
-          JsonLine().Add("event", "refused").Add("reason", reason).Add("text", RefusalText(reason)),
-          QStringLiteral("refused: %1").arg(QString::fromLatin1(RefusalText(reason))));
-    };
+    PrepareSession(dev_, core_, group, conns_);
+    core_.Events().Changed = [this](uint32_t changes) { OnChanged(changes); };
+    ReportBusyAndRefused(
+        core_, exit_, [this](const JsonLine& line, const QString& text) { Event(line, text); },
+        [this] { Finish(); });
     // Before the core's state listener, which ends a sweep cut short by a disconnect; after its
     // packet listener, so that each batch has been processed.
     dev_.ToggleStatusHandler(this, &Scan::OnStatus);
@@ -85,12 +69,7 @@ class Scan {
     if (finishing_) return;
     finishing_ = true;
     cut_ = !ended_;
-    if (dev_.IsConnected()) {
-      dev_.Disconnect();
-      QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(0); });
-    } else {
-      QCoreApplication::exit(0);
-    }
+    EndSession(dev_);
   }
 
   // The stations above the reference level and the number of points of a complete sweep.
@@ -136,11 +115,10 @@ class Scan {
   }
 
   void OnStatus(TDev*, TConnStatus status) {
-    if (status == stConnectTimeout || status == stConnectionRefused ||
-        status == stUnableToConnect || status == stInvalidConnectionParams) {
-      if (core_.Choosing()) return;  // the request made before a member was chosen
-      Event(JsonLine().Add("event", "unreachable").Add("text", ConnStatusText(status)),
-            QStringLiteral("unreachable: %1").arg(QString::fromLatin1(ConnStatusText(status))));
+    const ReportFn report = [this](const JsonLine& line, const QString& text) {
+      Event(line, text);
+    };
+    if (ReportUnreachable(core_, status, report)) {
       Finish();
     } else if (status == stDisconnected || status == stDisconnectedFromDevice) {
       if (finishing_) {
@@ -202,7 +180,7 @@ class Scan {
   }
 
   Options options_;
-  std::vector<std::unique_ptr<TConnTCPfun>> conns_;  // outlive the device object
+  SessionConnections conns_;  // outlive the device object
   TDev dev_;
   TDeviceCore core_;
   QElapsedTimer sweepTimer_;
