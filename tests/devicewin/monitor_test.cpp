@@ -7,30 +7,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "ctl_run.h"
-#include "sim_process.h"
+#include "sim_site_fixture.h"
 
 namespace {
 
 using MonitorRun = qvtest::CtlRun;
 
-class MonitorTest : public ::testing::Test {
+class MonitorTest : public qvtest::SimSiteTest {
  protected:
-  void Start(const QStringList& extra) {
-    ASSERT_TRUE(dir_.isValid());
-    file_ = dir_.filePath("directory.json");
-    ASSERT_TRUE(sim_.Start(
-        QStringList{"--port", "0", "--password", "pw-never-shown", "--write-directory", file_} +
-        extra))
-        << sim_.error().toStdString();
-  }
-  MonitorRun Monitor(const QStringList& args) {
-    return qvtest::RunCtl(QStringList{"monitor", "--directory", file_, "--site", "Site 1"} + args);
-  }
-
-  QTemporaryDir dir_;
-  QString file_;
-  qvtest::SimProcess sim_;
+  MonitorRun Monitor(const QStringList& args) { return Run("monitor", args); }
 };
 
 TEST_F(MonitorTest, ValuesRdsTuningAndSummary) {

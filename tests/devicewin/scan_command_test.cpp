@@ -7,30 +7,15 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "ctl_run.h"
-#include "sim_process.h"
+#include "sim_site_fixture.h"
 
 namespace {
 
 using ScanRun = qvtest::CtlRun;
 
-class ScanCommandTest : public ::testing::Test {
+class ScanCommandTest : public qvtest::SimSiteTest {
  protected:
-  void Start(const QStringList& extra) {
-    ASSERT_TRUE(dir_.isValid());
-    file_ = dir_.filePath("directory.json");
-    ASSERT_TRUE(sim_.Start(QStringList{"--port", "0", "--password", "pw-never-shown", "--seed",
-                                       "11", "--write-directory", file_} +
-                           extra))
-        << sim_.error().toStdString();
-  }
-  ScanRun Scan(const QStringList& args) {
-    return qvtest::RunCtl(QStringList{"scan", "--directory", file_, "--site", "Site 1"} + args);
-  }
-
-  QTemporaryDir dir_;
-  QString file_;
-  qvtest::SimProcess sim_;
+  ScanRun Scan(const QStringList& args) { return Run("scan", args); }
 };
 
 TEST_F(ScanCommandTest, ReportsThePeaksAboveTheReferenceAndThePointCount) {
