@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "device_collectors.h"
-#include "value_collector.h"
+#include "measure/device_collectors.h"
+#include "measure/value_collector.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "device_core.h"
-#include "pa_qv7300.h"
+#include "devicewin/device_core.h"
+#include "link/pa_qv7300.h"
 
 namespace {
 

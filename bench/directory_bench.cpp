@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "directory_loader.h"
+#include "fleet/directory_loader.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "conn_tcp.h"
-#include "dev.h"
-#include "messages.h"
-#include "pa_qv7300.h"
+#include "link/conn_tcp.h"
+#include "link/dev.h"
+#include "link/messages.h"
+#include "link/pa_qv7300.h"
 
 namespace {
 

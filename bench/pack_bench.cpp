@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "bitmap_convert.h"
-#include "item_packager.h"
+#include "fleet/pack/bitmap_convert.h"
+#include "fleet/pack/item_packager.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio_proxy.h"
+#include "audio/audio_proxy.h"
 
 namespace {
 

@@ -5,6 +5,8 @@ set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 target_compile_options(qv_common INTERFACE -Wall -Wextra -Wpedantic)
+# One include root: every header is named with its layer ("link/conn.h").
+target_include_directories(qv_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 if(QV_WERROR)
   target_compile_options(qv_common INTERFACE -Werror)
 endif()

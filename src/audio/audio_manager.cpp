@@ -1,11 +1,13 @@
-#include "audio_manager.h"
+#include "audio/audio_manager.h"
 
+#include <QDir>
 #include <cstring>
 
-#include "atomic_file.h"
-#include "icy_bytes.h"
-#include "messages.h"
-#include "translation.h"
+#include "audio/icy_bytes.h"
+#include "client/translation.h"
+#include "desktop/program_folder.h"
+#include "link/messages.h"
+#include "settings/atomic_file.h"
 
 namespace qv {
 
@@ -15,7 +17,7 @@ TAudioManager::TAudioManager(TConnFactory upstreamFactory, QObject* parent)
   proxy_.OnTitle = [this] { return Title(); };
   proxy_.Path = QStringLiteral("/QV7300");
   config_.StreamPort = 0;  // the first ApplyConfig always moves the relay to the configured port
-  playlist_path_ = ProgramFolder() + QStringLiteral("/conf/listen.m3u");
+  playlist_path_ = QDir(ConfigFolder()).filePath(QStringLiteral("listen.m3u"));
   timer_.setInterval(kRetryMs);
   connect(&timer_, &QTimer::timeout, this, &TAudioManager::Tick);
   status_ = Translate("Status:");

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "audio_proxy.h"
-#include "config_data.h"
-#include "dev.h"
-#include "listen_source.h"
-#include "player_launch.h"
+#include "audio/audio_proxy.h"
+#include "audio/listen_source.h"
+#include "audio/player_launch.h"
+#include "link/dev.h"
+#include "settings/config_data.h"
 
 namespace qv {
 
@@ -60,7 +60,7 @@ class TAudioManager : public QObject {
 
   // Set-up, before the first SwitchDevice.
   void SetSourceLookup(TListenSourceLookup lookup) { lookup_ = std::move(lookup); }
-  // Default: conf/listen.m3u beside the program.
+  // Default: listen.m3u in ConfigFolder().
   void SetPlaylistPath(const QString& path) { playlist_path_ = path; }
   void SetProcessStarter(TProcessStarter starter) { starter_ = std::move(starter); }
   void SetAssociationQuery(TAssociationQuery query) { association_ = std::move(query); }

@@ -1,9 +1,9 @@
-#include "audio_proxy.h"
+#include "audio/audio_proxy.h"
 
 #include <exception>
 
-#include "icy_bytes.h"
-#include "player_conn.h"
+#include "audio/icy_bytes.h"
+#include "audio/player_conn.h"
 
 namespace qv {
 namespace {

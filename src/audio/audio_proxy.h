@@ -15,9 +15,9 @@
 #include <memory>
 #include <unordered_map>
 
-#include "conn_worker_thread.h"
-#include "icy_sync.h"
-#include "serv_tcp.h"
+#include "audio/icy_sync.h"
+#include "audio/serv_tcp.h"
+#include "link/conn_worker_thread.h"
 
 namespace qv {
 

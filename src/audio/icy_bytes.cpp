@@ -1,4 +1,4 @@
-#include "icy_bytes.h"
+#include "audio/icy_bytes.h"
 
 namespace qv {
 namespace {

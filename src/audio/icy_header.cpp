@@ -1,8 +1,8 @@
-#include "icy_header.h"
+#include "audio/icy_header.h"
 
 #include <limits>
 
-#include "icy_bytes.h"
+#include "audio/icy_bytes.h"
 
 namespace qv {
 namespace {

@@ -1,6 +1,6 @@
-#include "icy_sync.h"
+#include "audio/icy_sync.h"
 
-#include "icy_bytes.h"
+#include "audio/icy_bytes.h"
 
 namespace qv {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "icy_header.h"
+#include "audio/icy_header.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "listen_source.h"
+#include "audio/listen_source.h"
 
 #include <cstdint>
 

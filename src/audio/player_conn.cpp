@@ -1,4 +1,4 @@
-#include "player_conn.h"
+#include "audio/player_conn.h"
 
 #include <sys/socket.h>
 

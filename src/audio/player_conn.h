@@ -9,7 +9,7 @@
 
 #include <atomic>
 
-#include "conn_tcp.h"
+#include "link/conn_tcp.h"
 
 class QTcpSocket;
 

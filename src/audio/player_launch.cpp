@@ -1,4 +1,4 @@
-#include "player_launch.h"
+#include "audio/player_launch.h"
 
 #include <QProcess>
 

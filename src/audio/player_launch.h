@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "file_association.h"
+#include "desktop/file_association.h"
 
 namespace qv {
 

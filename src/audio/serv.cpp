@@ -1,4 +1,4 @@
-#include "serv.h"
+#include "audio/serv.h"
 
 #include <cstring>
 

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "listener_list.h"
-#include "server_connection.h"
+#include "audio/server_connection.h"
+#include "link/listener_list.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "serv_tcp.h"
+#include "audio/serv_tcp.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "serv.h"
+#include "audio/serv.h"
 
 namespace qv {
 

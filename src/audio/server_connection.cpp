@@ -1,6 +1,6 @@
-#include "server_connection.h"
+#include "audio/server_connection.h"
 
-#include "serv_tcp.h"
+#include "audio/serv_tcp.h"
 
 namespace qv {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "conn_tcp.h"
+#include "link/conn_tcp.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
-#include "frame_texts.h"
+#include "client/frame_texts.h"
 
-#include "program_version.h"
-#include "translation.h"
+#include "client/program_version.h"
+#include "client/translation.h"
 
 namespace qv {
 

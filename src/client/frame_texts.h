@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "config_store.h"
+#include "settings/config_store.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
-#include "language_choice.h"
+#include "client/language_choice.h"
 
-#include "translation.h"
+#include "client/translation.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "program_version.h"
+#include "client/program_version.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "translation.h"
+#include "client/translation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +14,8 @@
 #include <mutex>
 #include <optional>
 
-#include "config_store.h"
+#include "desktop/program_folder.h"
+#include "settings/config_store.h"
 
 namespace qv {
 
@@ -117,11 +118,6 @@ void SetUpTranslation() { SetUpTranslation(SettingsFilePath(ProgramFolder()), Lo
 QString CurrentLanguage() {
   const std::shared_ptr<const TCatalogue> catalogue = CurrentCatalogue();
   return catalogue ? catalogue->language : QStringLiteral("en");
-}
-
-QString ProgramFolder() {
-  if (QCoreApplication::instance() != nullptr) return QCoreApplication::applicationDirPath();
-  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
 }
 
 QString LocaleFolder() {

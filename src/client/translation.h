@@ -32,9 +32,6 @@ QString CurrentLanguage();
 // else, for programs run inside the build tree, the build tree's locale folder.
 QString LocaleFolder();
 
-// The folder that holds the running program file.
-QString ProgramFolder();
-
 struct TLanguageInfo {
   QString Code;        // folder name under the locale folder, e.g. "de"
   QString Name;        // English name of the language, e.g. "German"; the code if unknown

@@ -1,4 +1,4 @@
-#include "core_clock.h"
+#include "devicewin/core_clock.h"
 
 #include <QDateTime>
 

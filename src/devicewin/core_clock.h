@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "clock.h"
-#include "clock_time.h"
+#include "link/clock.h"
+#include "measure/clock_time.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
-#include "deviation_view.h"
+#include "devicewin/deviation_view.h"
 
 #include <cmath>
 
-#include "translation.h"
+#include "client/translation.h"
 
 namespace qv {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "chart_sink.h"
-#include "clock_time.h"
-#include "device_collectors.h"
+#include "measure/chart_sink.h"
+#include "measure/clock_time.h"
+#include "measure/device_collectors.h"
 
 namespace qv {
 

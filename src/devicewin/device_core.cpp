@@ -1,9 +1,9 @@
-#include "device_core.h"
+#include "devicewin/device_core.h"
 
 #include <cmath>
 
-#include "status_port_scanner.h"
-#include "translation.h"
+#include "client/translation.h"
+#include "fleet/status_port_scanner.h"
 
 namespace qv {
 

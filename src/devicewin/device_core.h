@@ -12,20 +12,20 @@
 #include <optional>
 #include <vector>
 
-#include "band_analyzer.h"
-#include "band_scan.h"
-#include "change.h"
-#include "chart_sink.h"
-#include "conn_tcp.h"
-#include "core_clock.h"
-#include "dev.h"
-#include "deviation_view.h"
-#include "device_quantities.h"
-#include "login_sequence.h"
-#include "rds_decoder.h"
-#include "status_strip.h"
-#include "tuning.h"
-#include "value_balloon.h"
+#include "devicewin/core_clock.h"
+#include "devicewin/deviation_view.h"
+#include "devicewin/device_quantities.h"
+#include "devicewin/rds_decoder.h"
+#include "devicewin/status_strip.h"
+#include "devicewin/value_balloon.h"
+#include "link/change.h"
+#include "link/conn_tcp.h"
+#include "link/dev.h"
+#include "link/login_sequence.h"
+#include "measure/band_analyzer.h"
+#include "measure/band_scan.h"
+#include "measure/chart_sink.h"
+#include "measure/tuning.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 // The connect procedure of the device core: choice of a member device through the status ports,
 // then the TCP connection to the chosen member's data port.
-#include "device_core.h"
-#include "group_device_choice.h"
-#include "translation.h"
+#include "client/translation.h"
+#include "devicewin/device_core.h"
+#include "fleet/group_device_choice.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "device_quantities.h"
+#include "devicewin/device_quantities.h"
 
 namespace qv {
 

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "device_collectors.h"
-#include "messages.h"
+#include "link/messages.h"
+#include "measure/device_collectors.h"
 
 namespace qv {
 

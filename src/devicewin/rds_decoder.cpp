@@ -1,8 +1,8 @@
-#include "rds_decoder.h"
+#include "devicewin/rds_decoder.h"
 
-#include "rds_clock_time.h"
-#include "rds_names.h"
-#include "translation.h"
+#include "client/translation.h"
+#include "measure/rds_clock_time.h"
+#include "measure/rds_names.h"
 
 namespace qv {
 

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <array>
 
-#include "clock_time.h"
-#include "messages.h"
+#include "link/messages.h"
+#include "measure/clock_time.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
-#include "status_strip.h"
+#include "devicewin/status_strip.h"
 
-#include "login_sequence.h"
-#include "translation.h"
+#include "client/translation.h"
+#include "link/login_sequence.h"
 
 namespace qv {
 namespace {

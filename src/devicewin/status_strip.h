@@ -5,8 +5,8 @@
 #include <QString>
 #include <optional>
 
-#include "color.h"
-#include "conn_status.h"
+#include "link/conn_status.h"
+#include "measure/color.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
-#include "value_balloon.h"
+#include "devicewin/value_balloon.h"
 
-#include "translation.h"
+#include "client/translation.h"
 
 namespace qv {
 namespace {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <array>
 
-#include "value_collector.h"
+#include "measure/value_collector.h"
 
 namespace qv {
 

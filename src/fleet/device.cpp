@@ -1,4 +1,4 @@
-#include "device.h"
+#include "fleet/device.h"
 
 namespace qv {
 namespace {

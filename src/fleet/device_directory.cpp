@@ -1,4 +1,4 @@
-#include "device_directory.h"
+#include "fleet/device_directory.h"
 
 namespace qv {
 

@@ -3,9 +3,9 @@
 // Filled once, built once, then read-only; a new delivery replaces it as a whole.
 #pragma once
 
-#include "device_manager.h"
-#include "group.h"
-#include "group_device.h"
+#include "fleet/device_manager.h"
+#include "fleet/group.h"
+#include "fleet/group_device.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 // An owned list of devices with an integer tag (0 unless a derived class sets it).
 #pragma once
 
-#include "device.h"
-#include "owned_list.h"
+#include "fleet/device.h"
+#include "fleet/owned_list.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "directory_issue.h"
+#include "fleet/directory_issue.h"
 
 namespace qv {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <variant>
 
-#include "device_directory.h"
-#include "directory_issue.h"
+#include "fleet/device_directory.h"
+#include "fleet/directory_issue.h"
 
 namespace qv {
 

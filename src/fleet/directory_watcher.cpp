@@ -1,4 +1,4 @@
-#include "directory_watcher.h"
+#include "fleet/directory_watcher.h"
 
 #include <QFileInfo>
 

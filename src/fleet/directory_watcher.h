@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "directory_loader.h"
+#include "fleet/directory_loader.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "group.h"
+#include "fleet/group.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "owned_list.h"
+#include "fleet/owned_list.h"
 
 namespace qv {
 

@@ -2,8 +2,8 @@
 // The inherited tag `Id` is the group's Id.
 #pragma once
 
-#include "device_manager.h"
-#include "group.h"
+#include "fleet/device_manager.h"
+#include "fleet/group.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "group_device_choice.h"
+#include "fleet/group_device_choice.h"
 
 #include <QMetaObject>
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-#include "group_device.h"
-#include "status_port_scanner.h"
+#include "fleet/group_device.h"
+#include "fleet/status_port_scanner.h"
 
 namespace qv {
 

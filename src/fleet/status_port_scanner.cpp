@@ -1,9 +1,9 @@
-#include "status_port_scanner.h"
+#include "fleet/status_port_scanner.h"
 
 #include <QNetworkProxy>
 #include <QPointer>
 
-#include "conn_status.h"
+#include "link/conn_status.h"
 
 namespace qv {
 namespace {

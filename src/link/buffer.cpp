@@ -1,4 +1,4 @@
-#include "buffer.h"
+#include "link/buffer.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <optional>
 
-#include "clock.h"
-#include "conn_status.h"
+#include "link/clock.h"
+#include "link/conn_status.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "clock.h"
+#include "link/clock.h"
 
 namespace qv {
 

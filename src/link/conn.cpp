@@ -1,10 +1,10 @@
-#include "conn.h"
+#include "link/conn.h"
 
 #include <QThread>
 #include <QTimer>
 
-#include "conn_worker.h"
-#include "conn_worker_thread.h"
+#include "link/conn_worker.h"
+#include "link/conn_worker_thread.h"
 
 namespace qv {
 namespace {

@@ -14,10 +14,10 @@
 #include <atomic>
 #include <functional>
 
-#include "buffer.h"
-#include "clock.h"
-#include "conn_status.h"
-#include "listener_list.h"
+#include "link/buffer.h"
+#include "link/clock.h"
+#include "link/conn_status.h"
+#include "link/listener_list.h"
 
 class QThread;
 class QTimer;

@@ -1,4 +1,4 @@
-#include "conn_status.h"
+#include "link/conn_status.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "conn_tcp.h"
+#include "link/conn_tcp.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

@@ -6,7 +6,7 @@
 #include <QMutex>
 #include <QString>
 
-#include "conn.h"
+#include "link/conn.h"
 
 class QTcpSocket;
 

@@ -1,8 +1,8 @@
-#include "conn_worker_thread.h"
+#include "link/conn_worker_thread.h"
 
 #include <QThread>
 
-#include "conn_worker.h"
+#include "link/conn_worker.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "dev.h"
+#include "link/dev.h"
 
 namespace qv {
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-#include "change.h"
-#include "conn.h"
-#include "listener_list.h"
-#include "protocol_automata.h"
+#include "link/change.h"
+#include "link/conn.h"
+#include "link/listener_list.h"
+#include "link/protocol_automata.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "dev_manager.h"
+#include "link/dev_manager.h"
 
 namespace qv {
 

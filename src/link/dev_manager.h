@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "dev.h"
+#include "link/dev.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
-#include "login_sequence.h"
+#include "link/login_sequence.h"
 
-#include "dev.h"
+#include "link/dev.h"
 
 namespace qv {
 

@@ -10,8 +10,8 @@
 #include <QString>
 #include <functional>
 
-#include "conn_status.h"
-#include "messages.h"
+#include "link/conn_status.h"
+#include "link/messages.h"
 
 namespace qv {
 

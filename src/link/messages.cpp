@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "link/messages.h"
 
 #include <algorithm>
 #include <bit>

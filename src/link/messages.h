@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "message_format.h"
+#include "link/message_format.h"
 
 namespace qv::msg {
 

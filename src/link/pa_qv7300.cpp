@@ -1,4 +1,4 @@
-#include "pa_qv7300.h"
+#include "link/pa_qv7300.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // frames are skipped; there is no checksum and no time-out inside a frame.
 #pragma once
 
-#include "protocol_automata.h"
+#include "link/protocol_automata.h"
 
 namespace qv {
 

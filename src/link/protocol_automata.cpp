@@ -1,4 +1,4 @@
-#include "protocol_automata.h"
+#include "link/protocol_automata.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "change.h"
+#include "link/change.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "band_analyzer.h"
+#include "measure/band_analyzer.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -7,9 +7,9 @@
 #include <limits>
 #include <utility>
 
-#include "band_peaks.h"
-#include "band_smoothing.h"
-#include "translation.h"
+#include "client/translation.h"
+#include "measure/band_peaks.h"
+#include "measure/band_smoothing.h"
 
 namespace qv {
 namespace {

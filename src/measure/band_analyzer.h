@@ -15,10 +15,10 @@
 #include <span>
 #include <vector>
 
-#include "band_texts.h"
-#include "band_zoom.h"
-#include "color.h"
-#include "series_value_at.h"
+#include "measure/band_texts.h"
+#include "measure/band_zoom.h"
+#include "measure/color.h"
+#include "measure/series_value_at.h"
 
 namespace qv {
 

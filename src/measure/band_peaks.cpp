@@ -1,4 +1,4 @@
-#include "band_peaks.h"
+#include "measure/band_peaks.h"
 
 namespace qv {
 

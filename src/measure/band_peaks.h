@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "series_value_at.h"
+#include "measure/series_value_at.h"
 
 namespace qv {
 

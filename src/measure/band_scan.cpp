@@ -1,11 +1,11 @@
-#include "band_scan.h"
+#include "measure/band_scan.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "band_texts.h"
-#include "messages.h"
-#include "normalize_frequency.h"
+#include "link/messages.h"
+#include "measure/band_texts.h"
+#include "measure/normalize_frequency.h"
 
 namespace qv {
 

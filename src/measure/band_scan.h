@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "band_analyzer.h"
+#include "measure/band_analyzer.h"
 
 namespace qv {
 

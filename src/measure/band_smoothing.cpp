@@ -1,4 +1,4 @@
-#include "band_smoothing.h"
+#include "measure/band_smoothing.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "band_texts.h"
+#include "measure/band_texts.h"
 
 #include <cmath>
 
-#include "translation.h"
+#include "client/translation.h"
 
 namespace qv {
 namespace {

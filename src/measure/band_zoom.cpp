@@ -1,4 +1,4 @@
-#include "band_zoom.h"
+#include "measure/band_zoom.h"
 
 #include <algorithm>
 #include <utility>

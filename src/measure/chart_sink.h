@@ -3,7 +3,7 @@
 // A chart widget adapter implements it; used on the user-interface thread only.
 #pragma once
 
-#include "color.h"
+#include "measure/color.h"
 
 namespace qv {
 

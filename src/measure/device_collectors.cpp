@@ -1,4 +1,4 @@
-#include "device_collectors.h"
+#include "measure/device_collectors.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "value_collector.h"
+#include "measure/value_collector.h"
 
 namespace qv {
 

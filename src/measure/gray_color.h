@@ -2,7 +2,7 @@
 // integer arithmetic of the Windows shell colour functions (every component in 0..240).
 #pragma once
 
-#include "color.h"
+#include "measure/color.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "ipv4_text.h"
+#include "measure/ipv4_text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "normalize_frequency.h"
+#include "measure/normalize_frequency.h"
 
 #include <cmath>
 

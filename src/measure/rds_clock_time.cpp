@@ -1,8 +1,8 @@
-#include "rds_clock_time.h"
+#include "measure/rds_clock_time.h"
 
 #include <cstdio>
 
-#include "rds_names.h"
+#include "measure/rds_names.h"
 
 namespace qv {
 namespace {

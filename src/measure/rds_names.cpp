@@ -1,4 +1,4 @@
-#include "rds_names.h"
+#include "measure/rds_names.h"
 
 #include <array>
 #include <cstddef>

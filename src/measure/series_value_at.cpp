@@ -1,4 +1,4 @@
-#include "series_value_at.h"
+#include "measure/series_value_at.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "normalize_frequency.h"
+#include "measure/normalize_frequency.h"
 
 namespace qv {
 

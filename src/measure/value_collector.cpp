@@ -1,9 +1,9 @@
-#include "value_collector.h"
+#include "measure/value_collector.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gray_color.h"
+#include "measure/gray_color.h"
 
 namespace qv {
 namespace {

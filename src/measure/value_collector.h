@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "chart_sink.h"
-#include "clock_time.h"
-#include "color.h"
-#include "value_distribution.h"
+#include "measure/chart_sink.h"
+#include "measure/clock_time.h"
+#include "measure/color.h"
+#include "measure/value_distribution.h"
 
 namespace qv {
 

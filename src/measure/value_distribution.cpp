@@ -1,4 +1,4 @@
-#include "value_distribution.h"
+#include "measure/value_distribution.h"
 
 #include <cmath>
 

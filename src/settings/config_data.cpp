@@ -1,4 +1,4 @@
-#include "config_data.h"
+#include "settings/config_data.h"
 
 namespace qv {
 

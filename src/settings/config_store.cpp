@@ -1,4 +1,4 @@
-#include "config_store.h"
+#include "settings/config_store.h"
 
 #include <SimpleIni.h>
 
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <string>
 
-#include "atomic_file.h"
-#include "ini_values.h"
+#include "settings/atomic_file.h"
+#include "settings/ini_values.h"
 
 namespace qv {
 

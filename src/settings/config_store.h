@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "config_data.h"
+#include "settings/config_data.h"
 
 namespace qv {
 

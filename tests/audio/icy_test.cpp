@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "icy_bytes.h"
-#include "icy_header.h"
-#include "icy_sync.h"
+#include "audio/icy_bytes.h"
+#include "audio/icy_header.h"
+#include "audio/icy_sync.h"
 
 namespace qv {
 namespace {

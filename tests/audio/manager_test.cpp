@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "audio_manager.h"
-#include "messages.h"
-#include "relay_fixture.h"
-#include "wait.h"
+#include "audio/audio_manager.h"
+#include "link/messages.h"
+#include "tests/audio/relay_fixture.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

@@ -5,11 +5,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "audio_proxy.h"
-#include "audio_stream_server.h"
-#include "relay_fixture.h"
-#include "sim_process.h"
-#include "wait.h"
+#include "audio/audio_proxy.h"
+#include "tests/audio/relay_fixture.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait.h"
+#include "tools/sim/audio/audio_stream_server.h"
 
 #if defined(__SANITIZE_THREAD__)
 // The players are child processes; QProcess's child runs a little code between fork and exec.

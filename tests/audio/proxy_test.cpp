@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "audio_proxy.h"
-#include "icy_bytes.h"
-#include "player_conn.h"
-#include "relay_fixture.h"
-#include "wait.h"
+#include "audio/audio_proxy.h"
+#include "audio/icy_bytes.h"
+#include "audio/player_conn.h"
+#include "tests/audio/relay_fixture.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

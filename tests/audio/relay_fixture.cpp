@@ -1,6 +1,6 @@
-#include "relay_fixture.h"
+#include "tests/audio/relay_fixture.h"
 
-#include "wait.h"
+#include "tests/support/wait.h"
 
 namespace qvtest {
 

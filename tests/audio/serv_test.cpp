@@ -7,9 +7,9 @@
 #include <QThread>
 #include <vector>
 
-#include "relay_fixture.h"
-#include "serv_tcp.h"
-#include "wait.h"
+#include "audio/serv_tcp.h"
+#include "tests/audio/relay_fixture.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

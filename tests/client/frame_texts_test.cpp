@@ -1,10 +1,10 @@
-#include "frame_texts.h"
+#include "client/frame_texts.h"
 
 #include <gtest/gtest.h>
 
-#include "locale_fixture.h"
-#include "program_version.h"
-#include "translation.h"
+#include "client/program_version.h"
+#include "client/translation.h"
+#include "tests/client/locale_fixture.h"
 
 namespace qv {
 namespace {

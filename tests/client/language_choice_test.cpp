@@ -1,9 +1,9 @@
-#include "language_choice.h"
+#include "client/language_choice.h"
 
 #include <gtest/gtest.h>
 
-#include "locale_fixture.h"
-#include "translation.h"
+#include "client/translation.h"
+#include "tests/client/locale_fixture.h"
 
 namespace qv {
 namespace {

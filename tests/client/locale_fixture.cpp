@@ -1,9 +1,9 @@
-#include "locale_fixture.h"
+#include "tests/client/locale_fixture.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "translation.h"
+#include "client/translation.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "translation.h"
+#include "client/translation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "locale_fixture.h"
+#include "tests/client/locale_fixture.h"
 
 namespace qv {
 namespace {
@@ -170,11 +170,6 @@ TEST_F(TranslationTest, LocaleFolderCanBeOverridden) {
   const std::vector<TLanguageInfo> languages = AvailableLanguages(LocaleFolder());
   ASSERT_FALSE(languages.empty());
   EXPECT_EQ(languages.front().Code, QStringLiteral("de"));
-}
-
-TEST_F(TranslationTest, ProgramFolderHoldsTheTestProgram) {
-  EXPECT_TRUE(QFileInfo(ProgramFolder()).isDir());
-  EXPECT_TRUE(QDir(ProgramFolder()).exists(QStringLiteral("frame_test")));
 }
 
 }  // namespace

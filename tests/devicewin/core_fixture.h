@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "device_core.h"
-#include "pa_qv7300.h"
-#include "wait.h"
+#include "devicewin/device_core.h"
+#include "link/pa_qv7300.h"
+#include "tests/support/wait.h"
 
 namespace qvtest {
 

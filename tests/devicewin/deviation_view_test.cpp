@@ -1,5 +1,5 @@
 // The MPX deviation views: series, information line, axis range and cursor read-outs.
-#include "deviation_view.h"
+#include "devicewin/deviation_view.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // window, each with the tune back to the displayed frequency.
 #include <optional>
 
-#include "core_fixture.h"
-#include "device_core.h"
+#include "devicewin/device_core.h"
+#include "tests/devicewin/core_fixture.h"
 
 namespace qv {
 namespace {

@@ -1,7 +1,7 @@
 // The device core driven by connection states and message batches with a clock the test moves.
-#include "device_core.h"
+#include "devicewin/device_core.h"
 
-#include "core_fixture.h"
+#include "tests/devicewin/core_fixture.h"
 
 namespace qv {
 namespace {

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "sim_site_fixture.h"
+#include "tests/devicewin/sim_site_fixture.h"
 
 namespace {
 

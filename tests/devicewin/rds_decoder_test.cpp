@@ -1,5 +1,5 @@
 // The "RDS" tab texts made from RDS messages and the RDS part of measurement frames.
-#include "rds_decoder.h"
+#include "devicewin/rds_decoder.h"
 
 #include <gtest/gtest.h>
 

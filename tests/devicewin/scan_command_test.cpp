@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "sim_site_fixture.h"
+#include "tests/devicewin/sim_site_fixture.h"
 
 namespace {
 

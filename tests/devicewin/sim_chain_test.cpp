@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 
-#include "device_core.h"
-#include "directory_loader.h"
-#include "pa_qv7300.h"
-#include "sim_process.h"
-#include "wait.h"
+#include "devicewin/device_core.h"
+#include "fleet/directory_loader.h"
+#include "link/pa_qv7300.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <QTemporaryDir>
 
-#include "ctl_run.h"
-#include "sim_process.h"
+#include "tests/support/ctl_run.h"
+#include "tests/support/sim_process.h"
 
 namespace qvtest {
 

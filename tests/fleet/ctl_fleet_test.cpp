@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "status_peer.h"
-#include "wait.h"
+#include "tests/fleet/status_peer.h"
+#include "tests/support/wait.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "directory_loader.h"
+#include "fleet/directory_loader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "directory_watcher.h"
+#include "fleet/directory_watcher.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "wait.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

@@ -1,12 +1,12 @@
-#include "group_device_choice.h"
+#include "fleet/group_device_choice.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
-#include "status_peer.h"
-#include "wait.h"
+#include "tests/fleet/status_peer.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

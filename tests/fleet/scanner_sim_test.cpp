@@ -5,13 +5,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "conn_status.h"
-#include "group_device.h"
-#include "group_device_choice.h"
-#include "sim_process.h"
-#include "status_answer.h"
-#include "status_port_scanner.h"
-#include "wait.h"
+#include "fleet/group_device.h"
+#include "fleet/group_device_choice.h"
+#include "fleet/status_answer.h"
+#include "fleet/status_port_scanner.h"
+#include "link/conn_status.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

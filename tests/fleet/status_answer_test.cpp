@@ -1,4 +1,4 @@
-#include "status_answer.h"
+#include "fleet/status_answer.h"
 
 #include <gtest/gtest.h>
 

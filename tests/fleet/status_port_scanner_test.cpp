@@ -1,13 +1,13 @@
-#include "status_port_scanner.h"
+#include "fleet/status_port_scanner.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <memory>
 
-#include "conn_status.h"
-#include "status_peer.h"
-#include "wait.h"
+#include "link/conn_status.h"
+#include "tests/fleet/status_peer.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

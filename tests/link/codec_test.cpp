@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "pa_qv7300.h"
+#include "link/pa_qv7300.h"
 
 namespace qv {
 namespace {

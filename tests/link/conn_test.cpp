@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "conn_tcp.h"
-#include "conn_worker_thread.h"
-#include "wait.h"
+#include "link/conn_tcp.h"
+#include "link/conn_worker_thread.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

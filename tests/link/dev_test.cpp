@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "dev_manager.h"
-#include "pa_qv7300.h"
-#include "wait.h"
+#include "link/dev_manager.h"
+#include "link/pa_qv7300.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

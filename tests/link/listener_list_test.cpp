@@ -1,4 +1,4 @@
-#include "listener_list.h"
+#include "link/listener_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The opening exchange of a connection, driven message by message.
-#include "login_sequence.h"
+#include "link/login_sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "dev.h"
-#include "pa_qv7300.h"
-#include "wait.h"
+#include "link/dev.h"
+#include "link/pa_qv7300.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "conn_tcp.h"
-#include "dev.h"
-#include "login_sequence.h"
-#include "pa_qv7300.h"
-#include "sim_process.h"
-#include "wait.h"
+#include "link/conn_tcp.h"
+#include "link/dev.h"
+#include "link/login_sequence.h"
+#include "link/pa_qv7300.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait.h"
 
 namespace qv {
 namespace {

@@ -1,5 +1,5 @@
 // Every message encodes to its documented bytes and decodes back; short payloads never decode.
-#include "messages.h"
+#include "link/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "band_analyzer.h"
+#include "measure/band_analyzer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QTime>
 #include <vector>
 
-#include "band_view_recorder.h"
+#include "tests/measure/band_view_recorder.h"
 
 namespace qv {
 namespace {

@@ -5,13 +5,13 @@
 #include <limits>
 #include <vector>
 
-#include "band_peaks.h"
-#include "band_smoothing.h"
-#include "band_texts.h"
-#include "band_zoom.h"
-#include "normalize_frequency.h"
-#include "series_value_at.h"
-#include "translation.h"
+#include "client/translation.h"
+#include "measure/band_peaks.h"
+#include "measure/band_smoothing.h"
+#include "measure/band_texts.h"
+#include "measure/band_zoom.h"
+#include "measure/normalize_frequency.h"
+#include "measure/series_value_at.h"
 
 namespace qv {
 namespace {

@@ -1,12 +1,12 @@
-#include "band_scan.h"
+#include "measure/band_scan.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <vector>
 
-#include "band_view_recorder.h"
-#include "messages.h"
+#include "link/messages.h"
+#include "tests/measure/band_view_recorder.h"
 
 namespace qv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "band_analyzer.h"
+#include "measure/band_analyzer.h"
 
 namespace qvtest {
 

@@ -1,4 +1,4 @@
-#include "gray_color.h"
+#include "measure/gray_color.h"
 
 #include <gtest/gtest.h>
 

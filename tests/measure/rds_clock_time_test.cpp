@@ -1,4 +1,4 @@
-#include "rds_clock_time.h"
+#include "measure/rds_clock_time.h"
 
 #include <gtest/gtest.h>
 

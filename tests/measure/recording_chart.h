@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "chart_sink.h"
+#include "measure/chart_sink.h"
 
 namespace qvtest {
 

@@ -1,4 +1,4 @@
-#include "tuning.h"
+#include "measure/tuning.h"
 
 #include <gtest/gtest.h>
 

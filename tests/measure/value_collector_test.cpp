@@ -1,4 +1,4 @@
-#include "value_collector.h"
+#include "measure/value_collector.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "device_collectors.h"
+#include "measure/device_collectors.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "value_distribution.h"
+#include "measure/value_distribution.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "value_collector.h"
+#include "measure/value_collector.h"
 
 namespace qv {
 namespace {
@@ -51,10 +51,9 @@ class ReferenceDistribution {
 
  private:
   void SortBins() {
-    std::stable_sort(bins_.begin(), bins_.end(),
-                     [](const TDistributionBin& a, const TDistributionBin& b) {
-                       return a.value < b.value;
-                     });
+    std::stable_sort(
+        bins_.begin(), bins_.end(),
+        [](const TDistributionBin& a, const TDistributionBin& b) { return a.value < b.value; });
   }
 
   bool enabled_;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "gray_color.h"
-#include "recording_chart.h"
-#include "value_collector.h"
+#include "measure/gray_color.h"
+#include "measure/value_collector.h"
+#include "tests/measure/recording_chart.h"
 
 namespace qv {
 namespace {

@@ -1,8 +1,6 @@
-#include "atomic_file.h"
+#include "settings/atomic_file.h"
 
 #include <gtest/gtest.h>
-
-#include "files.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+
+#include "tests/support/files.h"
 
 namespace qv {
 namespace {

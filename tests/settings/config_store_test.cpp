@@ -1,8 +1,6 @@
-#include "config_store.h"
+#include "settings/config_store.h"
 
 #include <gtest/gtest.h>
-
-#include "files.h"
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +8,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <cerrno>
+
+#include "tests/support/files.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "ini_values.h"
+#include "settings/ini_values.h"
 
 #include <gtest/gtest.h>
 

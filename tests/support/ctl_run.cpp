@@ -1,4 +1,4 @@
-#include "ctl_run.h"
+#include "tests/support/ctl_run.h"
 
 #include <QJsonDocument>
 #include <QProcess>

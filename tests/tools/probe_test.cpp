@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "ctl_run.h"
-#include "sim_process.h"
+#include "tests/support/ctl_run.h"
+#include "tests/support/sim_process.h"
 
 namespace {
 

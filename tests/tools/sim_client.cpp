@@ -1,10 +1,10 @@
-#include "sim_client.h"
+#include "tests/tools/sim_client.h"
 
 #include <QHostAddress>
 #include <bit>
 #include <cassert>
 
-#include "wait.h"
+#include "tests/support/wait.h"
 
 namespace qvtest {
 

@@ -11,9 +11,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include "sim_client.h"
-#include "sim_process.h"
-#include "wait.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait.h"
+#include "tests/tools/sim_client.h"
 
 namespace qvtest {
 namespace {

@@ -4,9 +4,9 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
-#include "sim_client.h"
-#include "sim_process.h"
-#include "wait.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait.h"
+#include "tests/tools/sim_client.h"
 
 namespace qvtest {
 namespace {

@@ -3,10 +3,10 @@
 #include <QEventLoop>
 #include <cstdio>
 
-#include "command.h"
-#include "directory_loader.h"
-#include "group_device_choice.h"
-#include "json_line.h"
+#include "fleet/directory_loader.h"
+#include "fleet/group_device_choice.h"
+#include "tools/ctl/command.h"
+#include "tools/ctl/json_line.h"
 
 namespace qvctl {
 namespace {

@@ -5,8 +5,8 @@
 #include <QJsonObject>
 #include <cstdio>
 
-#include "command.h"
-#include "directory_loader.h"
+#include "fleet/directory_loader.h"
+#include "tools/ctl/command.h"
 
 namespace qvctl {
 namespace {

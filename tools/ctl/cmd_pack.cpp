@@ -6,9 +6,9 @@
 #include <QSaveFile>
 #include <cstdio>
 
-#include "bitmap_convert.h"
-#include "command.h"
-#include "item_packager.h"
+#include "fleet/pack/bitmap_convert.h"
+#include "fleet/pack/item_packager.h"
+#include "tools/ctl/command.h"
 
 namespace {
 

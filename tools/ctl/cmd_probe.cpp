@@ -7,15 +7,15 @@
 #include <map>
 #include <memory>
 
-#include "command.h"
-#include "endpoint.h"
-#include "conn_tcp.h"
-#include "dev.h"
-#include "interrupt.h"
-#include "json_line.h"
-#include "login_sequence.h"
-#include "pa_qv7300.h"
-#include "password.h"
+#include "link/conn_tcp.h"
+#include "link/dev.h"
+#include "link/login_sequence.h"
+#include "link/pa_qv7300.h"
+#include "tools/ctl/command.h"
+#include "tools/ctl/endpoint.h"
+#include "tools/ctl/interrupt.h"
+#include "tools/ctl/json_line.h"
+#include "tools/ctl/password.h"
 
 namespace qvctl {
 namespace {

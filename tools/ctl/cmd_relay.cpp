@@ -5,12 +5,12 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "audio_proxy.h"
-#include "command.h"
-#include "endpoint.h"
-#include "icy_bytes.h"
-#include "interrupt.h"
-#include "json_line.h"
+#include "audio/audio_proxy.h"
+#include "audio/icy_bytes.h"
+#include "tools/ctl/command.h"
+#include "tools/ctl/endpoint.h"
+#include "tools/ctl/interrupt.h"
+#include "tools/ctl/json_line.h"
 
 namespace qvctl {
 namespace {

@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "command.h"
-#include "core_session.h"
-#include "device_core.h"
-#include "interrupt.h"
-#include "json_line.h"
-#include "pa_qv7300.h"
-#include "site_lookup.h"
+#include "devicewin/device_core.h"
+#include "link/pa_qv7300.h"
+#include "tools/ctl/command.h"
+#include "tools/ctl/core_session.h"
+#include "tools/ctl/interrupt.h"
+#include "tools/ctl/json_line.h"
+#include "tools/ctl/site_lookup.h"
 
 namespace qvctl {
 namespace {

@@ -4,14 +4,14 @@
 #include <QEventLoop>
 #include <cstdio>
 
-#include "command.h"
-#include "conn_status.h"
-#include "directory_loader.h"
-#include "endpoint.h"
-#include "group_device_choice.h"
-#include "json_line.h"
-#include "status_answer.h"
-#include "status_port_scanner.h"
+#include "fleet/directory_loader.h"
+#include "fleet/group_device_choice.h"
+#include "fleet/status_answer.h"
+#include "fleet/status_port_scanner.h"
+#include "link/conn_status.h"
+#include "tools/ctl/command.h"
+#include "tools/ctl/endpoint.h"
+#include "tools/ctl/json_line.h"
 
 namespace qvctl {
 namespace {

@@ -1,4 +1,4 @@
-#include "command.h"
+#include "tools/ctl/command.h"
 
 #include <map>
 #include <string>

@@ -1,11 +1,11 @@
-#include "core_session.h"
+#include "tools/ctl/core_session.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "command.h"
-#include "login_sequence.h"
-#include "pa_qv7300.h"
+#include "link/login_sequence.h"
+#include "link/pa_qv7300.h"
+#include "tools/ctl/command.h"
 
 namespace qvctl {
 

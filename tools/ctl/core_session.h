@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "conn_tcp.h"
-#include "dev.h"
-#include "device_core.h"
-#include "json_line.h"
+#include "devicewin/device_core.h"
+#include "link/conn_tcp.h"
+#include "link/dev.h"
+#include "tools/ctl/json_line.h"
 
 namespace qvctl {
 

@@ -1,4 +1,4 @@
-#include "endpoint.h"
+#include "tools/ctl/endpoint.h"
 
 namespace qvctl {
 

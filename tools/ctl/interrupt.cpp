@@ -1,4 +1,4 @@
-#include "interrupt.h"
+#include "tools/ctl/interrupt.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

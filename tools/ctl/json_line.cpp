@@ -1,4 +1,4 @@
-#include "json_line.h"
+#include "tools/ctl/json_line.h"
 
 #include <cmath>
 

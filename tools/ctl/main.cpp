@@ -2,7 +2,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "command.h"
+#include "tools/ctl/command.h"
 
 namespace {
 int Usage() {

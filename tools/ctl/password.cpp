@@ -1,4 +1,4 @@
-#include "password.h"
+#include "tools/ctl/password.h"
 
 #include <QFile>
 

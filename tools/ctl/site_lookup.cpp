@@ -1,8 +1,8 @@
-#include "site_lookup.h"
+#include "tools/ctl/site_lookup.h"
 
 #include <cstdio>
 
-#include "directory_loader.h"
+#include "fleet/directory_loader.h"
 
 namespace qvctl {
 

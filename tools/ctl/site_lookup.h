@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "device_directory.h"
+#include "fleet/device_directory.h"
 
 namespace qvctl {
 

@@ -1,11 +1,11 @@
-#include "band_scan.h"
+#include "tools/sim/band_scan.h"
 
 #include <QList>
 #include <algorithm>
 #include <cmath>
 
-#include "device_messages.h"
-#include "stations.h"
+#include "tools/sim/device_messages.h"
+#include "tools/sim/stations.h"
 
 namespace qvsim {
 

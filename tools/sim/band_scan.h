@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <optional>
 
-#include "client_messages.h"
-#include "random_source.h"
+#include "tools/sim/client_messages.h"
+#include "tools/sim/random_source.h"
 
 namespace qvsim {
 

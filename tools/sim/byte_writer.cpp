@@ -1,4 +1,4 @@
-#include "byte_writer.h"
+#include "tools/sim/byte_writer.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "client_messages.h"
+#include "tools/sim/client_messages.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
-#include "data_session.h"
+#include "tools/sim/data_session.h"
 
 #include <QDateTime>
 #include <cmath>
 
-#include "client_messages.h"
-#include "device_messages.h"
-#include "event_log.h"
-#include "simulated_device.h"
+#include "tools/sim/client_messages.h"
+#include "tools/sim/device_messages.h"
+#include "tools/sim/event_log.h"
+#include "tools/sim/simulated_device.h"
 
 namespace qvsim {
 

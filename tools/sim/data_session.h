@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "band_scan.h"
-#include "framing.h"
-#include "periodic_messages.h"
-#include "random_source.h"
-#include "signal_model.h"
+#include "tools/sim/band_scan.h"
+#include "tools/sim/framing.h"
+#include "tools/sim/periodic_messages.h"
+#include "tools/sim/random_source.h"
+#include "tools/sim/signal_model.h"
 
 namespace qvsim {
 

@@ -1,4 +1,4 @@
-#include "device_config.h"
+#include "tools/sim/device_config.h"
 
 namespace qvsim {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "audio_stream_server.h"
+#include "tools/sim/audio/audio_stream_server.h"
 
 namespace qvsim {
 

@@ -1,9 +1,9 @@
-#include "device_messages.h"
+#include "tools/sim/device_messages.h"
 
 #include <QList>
 #include <cassert>
 
-#include "byte_writer.h"
+#include "tools/sim/byte_writer.h"
 
 namespace qvsim {
 

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QList>
 
-#include "measurement.h"
+#include "tools/sim/measurement.h"
 
 namespace qvsim {
 

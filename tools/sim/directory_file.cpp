@@ -1,4 +1,4 @@
-#include "directory_file.h"
+#include "tools/sim/directory_file.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

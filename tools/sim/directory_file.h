@@ -4,7 +4,7 @@
 
 #include <QJsonDocument>
 
-#include "fleet_config.h"
+#include "tools/sim/fleet_config.h"
 
 namespace qvsim {
 

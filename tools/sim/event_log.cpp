@@ -1,4 +1,4 @@
-#include "event_log.h"
+#include "tools/sim/event_log.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

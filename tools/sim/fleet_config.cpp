@@ -1,4 +1,4 @@
-#include "fleet_config.h"
+#include "tools/sim/fleet_config.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-#include "stations.h"
+#include "tools/sim/stations.h"
 
 namespace qvsim {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "device_config.h"
+#include "tools/sim/device_config.h"
 
 namespace qvsim {
 

@@ -1,4 +1,4 @@
-#include "framing.h"
+#include "tools/sim/framing.h"
 
 #include <cassert>
 

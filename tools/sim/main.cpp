@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "atomic_file.h"
-#include "directory_file.h"
-#include "event_log.h"
-#include "options.h"
-#include "quit_signals.h"
-#include "simulated_device.h"
+#include "tools/sim/atomic_file.h"
+#include "tools/sim/directory_file.h"
+#include "tools/sim/event_log.h"
+#include "tools/sim/options.h"
+#include "tools/sim/quit_signals.h"
+#include "tools/sim/simulated_device.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

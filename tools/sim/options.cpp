@@ -1,4 +1,4 @@
-#include "options.h"
+#include "tools/sim/options.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -62,8 +62,7 @@ OptionsResult ParseOptions(const QStringList& args) {
       Opt("silent-after", "A data session sends nothing after SEC seconds.", "SEC");
   const auto audioMetaint = Opt("audio-metaint", "In-band audio metadata every N bytes.", "N");
   const auto audioKbps = Opt("audio-kbps", "MP3 bit rate of the audio stream (default 128).", "N");
-  p.addOptions({audioMetaint, audioKbps,
-                Opt("audio-404", "The audio port answers 404."),
+  p.addOptions({audioMetaint, audioKbps, Opt("audio-404", "The audio port answers 404."),
                 Opt("audio-close", "The audio stream closes two seconds in."),
                 Opt("audio-silent", "The audio stream goes silent two seconds in.")});
   p.addOptions({port, devices, fleet, password, passwordFile, serial, rate, frameSize, firmware,

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "fleet_config.h"
+#include "tools/sim/fleet_config.h"
 
 namespace qvsim {
 

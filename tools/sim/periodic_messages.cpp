@@ -1,7 +1,7 @@
-#include "periodic_messages.h"
+#include "tools/sim/periodic_messages.h"
 
-#include "device_messages.h"
-#include "rds_messages.h"
+#include "tools/sim/device_messages.h"
+#include "tools/sim/rds_messages.h"
 
 namespace qvsim {
 

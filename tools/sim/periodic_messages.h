@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <vector>
 
-#include "stations.h"
+#include "tools/sim/stations.h"
 
 namespace qvsim {
 

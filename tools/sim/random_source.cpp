@@ -1,4 +1,4 @@
-#include "random_source.h"
+#include "tools/sim/random_source.h"
 
 #include <cmath>
 #include <numbers>

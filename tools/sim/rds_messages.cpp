@@ -1,8 +1,8 @@
-#include "rds_messages.h"
+#include "tools/sim/rds_messages.h"
 
 #include <algorithm>
 
-#include "byte_writer.h"
+#include "tools/sim/byte_writer.h"
 
 namespace qvsim {
 

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
-#include "stations.h"
+#include "tools/sim/stations.h"
 
 namespace qvsim {
 

@@ -1,4 +1,4 @@
-#include "signal_model.h"
+#include "tools/sim/signal_model.h"
 
 #include <algorithm>
 

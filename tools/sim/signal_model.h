@@ -4,9 +4,9 @@
 // types received between two frames. One model per data session; not thread-safe.
 #pragma once
 
-#include "measurement.h"
-#include "random_source.h"
-#include "stations.h"
+#include "tools/sim/measurement.h"
+#include "tools/sim/random_source.h"
+#include "tools/sim/stations.h"
 
 namespace qvsim {
 

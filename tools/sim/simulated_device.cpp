@@ -1,9 +1,9 @@
-#include "simulated_device.h"
+#include "tools/sim/simulated_device.h"
 
 #include <QTcpSocket>
 
-#include "data_session.h"
-#include "status_session.h"
+#include "tools/sim/data_session.h"
+#include "tools/sim/status_session.h"
 
 namespace qvsim {
 

@@ -8,9 +8,9 @@
 #include <QSet>
 #include <QTcpServer>
 
-#include "audio_stream_server.h"
-#include "device_config.h"
-#include "random_source.h"
+#include "tools/sim/audio/audio_stream_server.h"
+#include "tools/sim/device_config.h"
+#include "tools/sim/random_source.h"
 
 namespace qvsim {
 

@@ -1,4 +1,4 @@
-#include "stations.h"
+#include "tools/sim/stations.h"
 
 #include <algorithm>
 #include <cmath>

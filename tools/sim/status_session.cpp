@@ -1,8 +1,8 @@
-#include "status_session.h"
+#include "tools/sim/status_session.h"
 
-#include "device_messages.h"
-#include "event_log.h"
-#include "simulated_device.h"
+#include "tools/sim/device_messages.h"
+#include "tools/sim/event_log.h"
+#include "tools/sim/simulated_device.h"
 
 namespace qvsim {
 

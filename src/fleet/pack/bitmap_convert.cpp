@@ -1,4 +1,4 @@
-#include "bitmap_convert.h"
+#include "fleet/pack/bitmap_convert.h"
 
 #include <QBuffer>
 #include <QImageReader>

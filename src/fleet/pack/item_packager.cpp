@@ -1,4 +1,4 @@
-#include "item_packager.h"
+#include "fleet/pack/item_packager.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 
-#include "stream_read.h"
+#include "fleet/pack/stream_read.h"
 
 namespace qv {
 namespace {

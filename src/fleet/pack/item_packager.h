@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "pack_item.h"
-#include "pack_result.h"
-#include "zlib_block.h"
+#include "fleet/pack/pack_item.h"
+#include "fleet/pack/pack_result.h"
+#include "fleet/pack/zlib_block.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
-#include "pack_item.h"
+#include "fleet/pack/pack_item.h"
 
-#include "stream_read.h"
+#include "fleet/pack/stream_read.h"
 
 namespace qv {
 

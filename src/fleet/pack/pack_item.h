@@ -6,8 +6,8 @@
 #include <QIODevice>
 #include <QString>
 
-#include "pack_result.h"
-#include "pack_time.h"
+#include "fleet/pack/pack_result.h"
+#include "fleet/pack/pack_time.h"
 
 namespace qv {
 

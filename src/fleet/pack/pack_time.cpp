@@ -1,4 +1,4 @@
-#include "pack_time.h"
+#include "fleet/pack/pack_time.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "stream_read.h"
+#include "fleet/pack/stream_read.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QIODevice>
 
-#include "pack_result.h"
+#include "fleet/pack/pack_result.h"
 
 namespace qv {
 

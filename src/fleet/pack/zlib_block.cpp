@@ -1,4 +1,4 @@
-#include "zlib_block.h"
+#include "fleet/pack/zlib_block.h"
 
 #include <zlib.h>
 

@@ -1,12 +1,12 @@
 // Pictures to 24-bit Windows bitmaps and back.
-#include "bitmap_convert.h"
+#include "fleet/pack/bitmap_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 
-#include "raw_pack.h"
+#include "tests/fleet/pack/raw_pack.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "bitmap_convert.h"
-#include "item_packager.h"
+#include "fleet/pack/bitmap_convert.h"
+#include "fleet/pack/item_packager.h"
 
 namespace {
 

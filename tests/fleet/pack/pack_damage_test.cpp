@@ -3,9 +3,9 @@
 
 #include <functional>
 
-#include "item_packager.h"
-#include "pack_test_util.h"
-#include "raw_pack.h"
+#include "fleet/pack/item_packager.h"
+#include "tests/fleet/pack/pack_test_util.h"
+#include "tests/fleet/pack/raw_pack.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "item_packager.h"
-#include "pack_test_util.h"
-#include "raw_pack.h"
+#include "fleet/pack/item_packager.h"
+#include "tests/fleet/pack/pack_test_util.h"
+#include "tests/fleet/pack/raw_pack.h"
 
 namespace {
 

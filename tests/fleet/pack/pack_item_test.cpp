@@ -3,8 +3,8 @@
 
 #include <QBuffer>
 
-#include "item_packager.h"
-#include "pack_time.h"
+#include "fleet/pack/item_packager.h"
+#include "fleet/pack/pack_time.h"
 
 namespace {
 

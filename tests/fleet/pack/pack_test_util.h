@@ -4,7 +4,7 @@
 #include <QBuffer>
 #include <QByteArray>
 
-#include "item_packager.h"
+#include "fleet/pack/item_packager.h"
 
 namespace qvtest {
 

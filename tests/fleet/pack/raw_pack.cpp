@@ -1,4 +1,4 @@
-#include "raw_pack.h"
+#include "tests/fleet/pack/raw_pack.h"
 
 #include <zlib.h>
 

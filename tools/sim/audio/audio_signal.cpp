@@ -1,4 +1,4 @@
-#include "audio_signal.h"
+#include "tools/sim/audio/audio_signal.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "audio_stream_server.h"
+#include "tools/sim/audio/audio_stream_server.h"
 
 #include <QTcpSocket>
 

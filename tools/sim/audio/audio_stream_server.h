@@ -13,8 +13,8 @@
 #include <list>
 #include <memory>
 
-#include "audio_signal.h"
-#include "mp3_encoder.h"
+#include "tools/sim/audio/audio_signal.h"
+#include "tools/sim/audio/mp3_encoder.h"
 
 class QTcpSocket;
 

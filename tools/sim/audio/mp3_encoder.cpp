@@ -1,4 +1,4 @@
-#include "mp3_encoder.h"
+#include "tools/sim/audio/mp3_encoder.h"
 
 #include <lame/lame.h>
 

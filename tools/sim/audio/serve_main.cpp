@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "audio_stream_server.h"
+#include "tools/sim/audio/audio_stream_server.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "file_association.h"
+#include "desktop/file_association.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "xdg_mime.h"
+#include "desktop/xdg_mime.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "xdg_paths.h"
+#include "desktop/xdg_paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "xdg_mime.h"
+#include "desktop/xdg_mime.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "xdg_paths.h"
+#include "desktop/xdg_paths.h"
 
 namespace qv {
 namespace {

@@ -1,7 +1,7 @@
-#include "file_association.h"
+#include "desktop/file_association.h"
 
-#include "xdg_mime.h"
-#include "xdg_paths.h"
+#include "desktop/xdg_mime.h"
+#include "desktop/xdg_paths.h"
 
 namespace qv {
 namespace {
