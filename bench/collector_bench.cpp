@@ -89,7 +89,7 @@ void BM_ElevenCollectorsThreeMinutes(benchmark::State& state) {
                                                        static_cast<float>(std::abs(level(random)))};
       for (int i = 0; i < qv::kDeviceCollectorCount; ++i) {
         (*collectors)[static_cast<size_t>(i)].AddValue(
-            counter, qv::kDeviceCollectorSetups[static_cast<size_t>(i)].rule, values[i], at);
+            counter, qv::kDeviceCollectorSetups[static_cast<size_t>(i)].Rule, values[i], at);
       }
     }
     const size_t after = mallinfo2().uordblks;

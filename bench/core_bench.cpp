@@ -24,41 +24,41 @@ constexpr int64_t kT0 = 1'700'000'000'000;
 
 // A logged-in core on a device object without a connection (received bytes go straight in).
 struct Rig {
-  TDateTime now{std::chrono::milliseconds(kT0)};
-  TDev dev;
-  std::unique_ptr<TDeviceCore> core;
+  TDateTime Now{std::chrono::milliseconds(kT0)};
+  TDev Dev;
+  std::unique_ptr<TDeviceCore> Core;
 
   Rig() {
-    core = std::make_unique<TDeviceCore>(TCoreClock([this] { return now; }, 0));
-    dev.SetProtocol(std::make_unique<TPAQV7300>());
-    dev.SetSilent(false);
-    core->SetDevice(&dev);
-    core->SetVisible(false);
+    Core = std::make_unique<TDeviceCore>(TCoreClock([this] { return Now; }, 0));
+    Dev.SetProtocol(std::make_unique<TPAQV7300>());
+    Dev.SetSilent(false);
+    Core->SetDevice(&Dev);
+    Core->SetVisible(false);
     Feed(msg::EncodeLoginResult(2));
-    now += std::chrono::milliseconds(TDeviceCore::kBufferingMs);
+    Now += std::chrono::milliseconds(TDeviceCore::kBufferingMs);
   }
-  ~Rig() { core.reset(); }
-  void Feed(const QByteArray& payload) { Bytes(dev.Protocol()->Encode(payload)); }
-  void Bytes(const QByteArray& bytes) { dev.OnConnData(nullptr, bytes, int(bytes.size()), now, 1); }
+  ~Rig() { Core.reset(); }
+  void Feed(const QByteArray& payload) { Bytes(Dev.Protocol()->Encode(payload)); }
+  void Bytes(const QByteArray& bytes) { Dev.OnConnData(nullptr, bytes, int(bytes.size()), Now, 1); }
 };
 
 QByteArray Frame(uint32_t i) {
   msg::Measurement m;
-  m.time10ms = 2 * i;  // 20 ms apart
-  m.mpx = float(40 + (i * 7919 % 9000) * 0.01);
-  m.posPeakHalf = m.mpx / 2;
-  m.negPeakHalf = m.mpx / 2.1f;
-  m.mpxMean = 30;
-  m.mpxMin = 5;
-  m.left = -10;
-  m.right = -11;
-  m.rf = 60 + float(i % 10);
-  m.pilot = 6.8f;
-  m.rds = 3.5f;
-  m.multipath = float(i % 20);
-  m.frequency10kHz = 8700;
-  m.flags = 5;
-  m.hasGroups = true;
+  m.Time10ms = 2 * i;  // 20 ms apart
+  m.Mpx = float(40 + (i * 7919 % 9000) * 0.01);
+  m.PosPeakHalf = m.Mpx / 2;
+  m.NegPeakHalf = m.Mpx / 2.1f;
+  m.MpxMean = 30;
+  m.MpxMin = 5;
+  m.Left = -10;
+  m.Right = -11;
+  m.Rf = 60 + float(i % 10);
+  m.Pilot = 6.8f;
+  m.Rds = 3.5f;
+  m.Multipath = float(i % 20);
+  m.Frequency10kHz = 8700;
+  m.Flags = 5;
+  m.HasGroups = true;
   return msg::EncodeMeasurement(m);
 }
 
@@ -71,14 +71,14 @@ void BM_FramesThroughCore(benchmark::State& state) {
     state.PauseTiming();
     chunk.clear();
     for (int k = 0; k < 32; ++k) chunk += codec.Encode(Frame(i++));
-    rig.now += std::chrono::milliseconds(640);
+    rig.Now += std::chrono::milliseconds(640);
     state.ResumeTiming();
     rig.Bytes(chunk);
   }
   state.SetItemsProcessed(state.iterations() * 32);
   state.counters["frames_per_s"] =
       benchmark::Counter(double(state.iterations()) * 32, benchmark::Counter::kIsRate);
-  benchmark::DoNotOptimize(rig.core->Collectors()[0].ValueCount());
+  benchmark::DoNotOptimize(rig.Core->Collectors()[0].ValueCount());
 }
 BENCHMARK(BM_FramesThroughCore)->Unit(benchmark::kMicrosecond);
 
@@ -118,13 +118,13 @@ void BM_WindowCollectorsThreeMinutes(benchmark::State& state) {
     auto rig = std::make_unique<Rig>();
     TPAQV7300 codec;
     for (uint32_t i = 0; i < 3 * 60 * 50; ++i) {
-      rig->now += std::chrono::milliseconds(20);
+      rig->Now += std::chrono::milliseconds(20);
       rig->Bytes(codec.Encode(Frame(i)));
     }
     const size_t after = mallinfo2().uordblks;
     state.counters["bytes"] = double(after - before);
-    state.counters["samples"] = double(rig->core->Collectors()[0].Samples().size());
-    state.counters["bins"] = double(rig->core->Collectors()[0].Distribution().BinCount());
+    state.counters["samples"] = double(rig->Core->Collectors()[0].Samples().size());
+    state.counters["bins"] = double(rig->Core->Collectors()[0].Distribution().BinCount());
   }
 }
 BENCHMARK(BM_WindowCollectorsThreeMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);

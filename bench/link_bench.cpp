@@ -58,7 +58,7 @@ double ProcessCpuSeconds() {
 // Frames of 64 bytes as the device sends them, fed in 4 KiB chunks.
 void BM_CodecFrames64(benchmark::State& state) {
   msg::Measurement m;
-  m.hasGroups = true;
+  m.HasGroups = true;
   const QByteArray frame = TPAQV7300().Encode(msg::EncodeMeasurement(m));
   QByteArray stream;
   while (stream.size() + frame.size() <= 4096) stream += frame;
@@ -80,7 +80,7 @@ BENCHMARK(BM_CodecFrames64);
 // monotonic time of the write in bytes 1..8 of the payload.
 class StampingPeer {
  public:
-  explicit StampingPeer(int intervalMs) : interval_ms_(intervalMs) {
+  explicit StampingPeer(int intervalMs) : intervalMs_(intervalMs) {
     thread_ = std::thread([this] { Run(); });
     while (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -100,8 +100,8 @@ class StampingPeer {
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto next = std::chrono::steady_clock::now();
     while (!stop_ && s->state() == QAbstractSocket::ConnectedState) {
-      if (interval_ms_ > 0) {
-        next += std::chrono::milliseconds(interval_ms_);
+      if (intervalMs_ > 0) {
+        next += std::chrono::milliseconds(intervalMs_);
         std::this_thread::sleep_until(next);
         QByteArray payload(64, '\0');
         payload[0] = 14;
@@ -116,16 +116,16 @@ class StampingPeer {
     }
   }
 
-  int interval_ms_;
+  int intervalMs_;
   std::atomic<quint16> port_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 
 struct LatencyProbe {
-  std::vector<double> delaysMs;
-  size_t wanted = 0;
-  QEventLoop* loop = nullptr;
+  std::vector<double> DelaysMs;
+  size_t Wanted = 0;
+  QEventLoop* Loop = nullptr;
   void OnPacket(TDev*, const TChangeArray& packet, int length) {
     const long long now = MonotonicNs();
     for (int i = 0; i < length; ++i) {
@@ -133,9 +133,9 @@ struct LatencyProbe {
       if (d.size() < 9) continue;
       long long ns;
       std::memcpy(&ns, d.constData() + 1, sizeof ns);
-      delaysMs.push_back(double(now - ns) / 1e6);
+      DelaysMs.push_back(double(now - ns) / 1e6);
     }
-    if (loop && delaysMs.size() >= wanted) loop->quit();
+    if (Loop && DelaysMs.size() >= Wanted) Loop->quit();
   }
 };
 
@@ -155,12 +155,12 @@ void BM_DeliveryDelay50Hz(benchmark::State& state) {
     conn->Connect();
     // The owner thread sleeps in its event loop between frames, as a user-interface thread does.
     QEventLoop loop;
-    probe.wanted = 1000;
-    probe.loop = &loop;
+    probe.Wanted = 1000;
+    probe.Loop = &loop;
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
     conn->Terminate();
-    std::vector<double> d = probe.delaysMs;
+    std::vector<double> d = probe.DelaysMs;
     std::sort(d.begin(), d.end());
     if (d.empty()) {
       state.SkipWithError("no frames arrived");

@@ -41,38 +41,38 @@ QImage MakeMap(bool photo) {
 }
 
 struct Fixture {
-  QTemporaryDir dir;
-  QString path;
-  qint64 fileSize = 0;
-  qint64 mapSize = 0;
+  QTemporaryDir Dir;
+  QString Path;
+  qint64 FileSize = 0;
+  qint64 MapSize = 0;
 };
 
 const Fixture& Prepared(bool photo) {
   static Fixture fixtures[2];
   Fixture& f = fixtures[photo ? 1 : 0];
-  if (f.path.isEmpty()) {
+  if (f.Path.isEmpty()) {
     qv::TItemPackager packager;
     qv::TPackItem* map = packager.NewItem();
     map->SetName("Map");
-    map->SetData(qv::ImageToBitmap(MakeMap(photo)).bitmap);
-    f.path = f.dir.filePath("main.pck");
-    if (!packager.SaveToFile(f.path).ok()) std::abort();
-    f.fileSize = QFileInfo(f.path).size();
-    f.mapSize = map->Data().size();
+    map->SetData(qv::ImageToBitmap(MakeMap(photo)).Bitmap);
+    f.Path = f.Dir.filePath("main.pck");
+    if (!packager.SaveToFile(f.Path).ok()) std::abort();
+    f.FileSize = QFileInfo(f.Path).size();
+    f.MapSize = map->Data().size();
   }
   return f;
 }
 
 void Label(benchmark::State& state, const Fixture& f) {
-  state.counters["pack_MB"] = static_cast<double>(f.fileSize) / 1e6;
-  state.counters["map_MB"] = static_cast<double>(f.mapSize) / 1e6;
+  state.counters["pack_MB"] = static_cast<double>(f.FileSize) / 1e6;
+  state.counters["map_MB"] = static_cast<double>(f.MapSize) / 1e6;
 }
 
 void BM_LoadPackFile(benchmark::State& state) {
   const Fixture& f = Prepared(state.range(0) != 0);
   for (auto _ : state) {
     qv::TItemPackager packager;
-    const qv::PackResult loaded = packager.LoadFromFile(f.path);
+    const qv::PackResult loaded = packager.LoadFromFile(f.Path);
     if (!loaded.ok()) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(packager.Count());
   }
@@ -82,7 +82,7 @@ void BM_LoadPackFile(benchmark::State& state) {
 void BM_ExtractMap(benchmark::State& state) {
   const Fixture& f = Prepared(state.range(0) != 0);
   qv::TItemPackager packager;
-  if (!packager.LoadFromFile(f.path).ok()) state.SkipWithError("load failed");
+  if (!packager.LoadFromFile(f.Path).ok()) state.SkipWithError("load failed");
   for (auto _ : state) {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
@@ -96,12 +96,12 @@ void BM_ExtractMap(benchmark::State& state) {
 void BM_DecodeMapBitmap(benchmark::State& state) {
   const Fixture& f = Prepared(state.range(0) != 0);
   qv::TItemPackager packager;
-  if (!packager.LoadFromFile(f.path).ok()) state.SkipWithError("load failed");
+  if (!packager.LoadFromFile(f.Path).ok()) state.SkipWithError("load failed");
   const QByteArray bitmap = packager.FindByName("Map")->Data();
   for (auto _ : state) {
     const qv::TImageResult image = qv::BitmapToImage(bitmap);
-    if (image.status != qv::BitmapStatus::Ok) state.SkipWithError("decode failed");
-    benchmark::DoNotOptimize(image.image.width());
+    if (image.Status != qv::BitmapStatus::Ok) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(image.Image.width());
   }
   Label(state, f);
 }

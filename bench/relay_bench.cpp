@@ -84,37 +84,37 @@ uint16_t FreePort() {
 // The device: sends an ICY header, then one 512-byte record every 12.8 ms carrying its number
 // and the time it was sent.
 struct Feeder {
-  int listenFd = -1;
-  uint16_t port = 0;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> streaming{false};
-  double cpu = 0;
-  std::thread thread;
+  int ListenFd = -1;
+  uint16_t Port = 0;
+  std::atomic<bool> Stop{false};
+  std::atomic<bool> Streaming{false};
+  double Cpu = 0;
+  std::thread Thread;
 
   void Start() {
-    listenFd = socket(AF_INET, SOCK_STREAM, 0);
+    ListenFd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a = Loopback(0);
-    bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(listenFd, 1);
+    bind(ListenFd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(ListenFd, 1);
     socklen_t len = sizeof a;
-    getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    thread = std::thread([this] { Run(); });
+    getsockname(ListenFd, reinterpret_cast<sockaddr*>(&a), &len);
+    Port = ntohs(a.sin_port);
+    Thread = std::thread([this] { Run(); });
   }
   void Run() {
-    const int fd = accept(listenFd, nullptr, nullptr);
+    const int fd = accept(ListenFd, nullptr, nullptr);
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     char request[256];
     [[maybe_unused]] ssize_t n = recv(fd, request, sizeof request, 0);
     const char* header = "ICY 200 OK\r\nicy-br:320\r\ncontent-type:audio/mpeg\r\n\r\n";
     n = send(fd, header, strlen(header), MSG_NOSIGNAL);
-    streaming = true;
+    Streaming = true;
     const auto period = std::chrono::nanoseconds(int64_t(1e9) * kChunk / kBytesPerSecond);
     auto next = Clock::now();
     char record[kChunk];
     std::memset(record, 0x55, sizeof record);
-    for (uint64_t seq = 0; !stop; ++seq) {
+    for (uint64_t seq = 0; !Stop; ++seq) {
       std::this_thread::sleep_until(next);
       next += period;
       const int64_t sent = NowNs();
@@ -122,7 +122,7 @@ struct Feeder {
       std::memcpy(record + 8, &sent, 8);
       if (send(fd, record, kChunk, MSG_NOSIGNAL) != kChunk) break;
     }
-    cpu = ThreadCpuSeconds();
+    Cpu = ThreadCpuSeconds();
     close(fd);
   }
 };
@@ -130,73 +130,73 @@ struct Feeder {
 // The players: connect, ask for the stream, and check every record that arrives.
 struct Players {
   struct Player {
-    int fd = -1;
-    std::vector<char> buffer;
-    bool headerDone = false;
-    int64_t lastSeq = -1;
-    int64_t received = 0;
-    int64_t lost = 0;
+    int Fd = -1;
+    std::vector<char> Buffer;
+    bool HeaderDone = false;
+    int64_t LastSeq = -1;
+    int64_t Received = 0;
+    int64_t Lost = 0;
   };
-  std::vector<Player> players;
-  std::vector<int64_t> delaysUs;
-  std::atomic<bool> stop{false};
-  std::atomic<int> connected{0};
-  double cpu = 0;
-  std::thread thread;
+  std::vector<Player> Players;
+  std::vector<int64_t> DelaysUs;
+  std::atomic<bool> Stop{false};
+  std::atomic<int> Connected{0};
+  double Cpu = 0;
+  std::thread Thread;
 
   void Start(uint16_t port) {
-    players.resize(kPlayers);
-    thread = std::thread([this, port] { Run(port); });
+    Players.resize(kPlayers);
+    Thread = std::thread([this, port] { Run(port); });
   }
   void Run(uint16_t port) {
     const int ep = epoll_create1(0);
-    for (Player& p : players) {
-      p.fd = socket(AF_INET, SOCK_STREAM, 0);
+    for (Player& p : Players) {
+      p.Fd = socket(AF_INET, SOCK_STREAM, 0);
       sockaddr_in a = Loopback(port);
-      if (connect(p.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) continue;
+      if (connect(p.Fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) continue;
       const char* request = "GET / HTTP/1.0\r\nUser-Agent: bench\r\n\r\n";
-      [[maybe_unused]] ssize_t n = send(p.fd, request, strlen(request), MSG_NOSIGNAL);
+      [[maybe_unused]] ssize_t n = send(p.Fd, request, strlen(request), MSG_NOSIGNAL);
       epoll_event e{};
       e.events = EPOLLIN;
       e.data.ptr = &p;
-      epoll_ctl(ep, EPOLL_CTL_ADD, p.fd, &e);
-      ++connected;
+      epoll_ctl(ep, EPOLL_CTL_ADD, p.Fd, &e);
+      ++Connected;
     }
     epoll_event events[64];
     char chunk[65536];
-    while (!stop) {
+    while (!Stop) {
       const int n = epoll_wait(ep, events, 64, 100);
       for (int i = 0; i < n; ++i) {
         Player& p = *static_cast<Player*>(events[i].data.ptr);
-        const ssize_t got = recv(p.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        const ssize_t got = recv(p.Fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (got <= 0) continue;
         const int64_t now = NowNs();
-        p.buffer.insert(p.buffer.end(), chunk, chunk + got);
+        p.Buffer.insert(p.Buffer.end(), chunk, chunk + got);
         size_t at = 0;
-        if (!p.headerDone) {
-          const std::string_view view(p.buffer.data(), p.buffer.size());
+        if (!p.HeaderDone) {
+          const std::string_view view(p.Buffer.data(), p.Buffer.size());
           const size_t end = view.find("\r\n\r\n");
           if (end == std::string_view::npos) continue;
-          p.headerDone = true;
+          p.HeaderDone = true;
           at = end + 4;
         }
-        while (p.buffer.size() - at >= size_t(kChunk)) {
+        while (p.Buffer.size() - at >= size_t(kChunk)) {
           int64_t seq = 0;
           int64_t sent = 0;
-          std::memcpy(&seq, p.buffer.data() + at, 8);
-          std::memcpy(&sent, p.buffer.data() + at + 8, 8);
-          if (p.lastSeq >= 0 && seq != p.lastSeq + 1)
-            p.lost += std::max<int64_t>(1, seq - p.lastSeq - 1);
-          p.lastSeq = seq;
-          ++p.received;
-          delaysUs.push_back((now - sent) / 1000);
+          std::memcpy(&seq, p.Buffer.data() + at, 8);
+          std::memcpy(&sent, p.Buffer.data() + at + 8, 8);
+          if (p.LastSeq >= 0 && seq != p.LastSeq + 1)
+            p.Lost += std::max<int64_t>(1, seq - p.LastSeq - 1);
+          p.LastSeq = seq;
+          ++p.Received;
+          DelaysUs.push_back((now - sent) / 1000);
           at += kChunk;
         }
-        p.buffer.erase(p.buffer.begin(), p.buffer.begin() + long(at));
+        p.Buffer.erase(p.Buffer.begin(), p.Buffer.begin() + long(at));
       }
     }
-    cpu = ThreadCpuSeconds();
-    for (Player& p : players) close(p.fd);
+    Cpu = ThreadCpuSeconds();
+    for (Player& p : Players) close(p.Fd);
     close(ep);
   }
 };
@@ -210,7 +210,7 @@ void BM_RelayHundredPlayers320k(benchmark::State& state) {
     feeder.Start();
     auto proxy = std::make_unique<qv::TAudioProxy>();
     proxy->Host = QStringLiteral("127.0.0.1");
-    proxy->Port = feeder.port;
+    proxy->Port = feeder.Port;
     proxy->Path = QStringLiteral("/QV7300");
     proxy->SetBindAddress(QStringLiteral("127.0.0.1"));
     const uint16_t port = FreePort();
@@ -228,7 +228,7 @@ void BM_RelayHundredPlayers320k(benchmark::State& state) {
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const size_t skip = players.delaysUs.size();
+    const size_t skip = players.DelaysUs.size();
     const double cpu0 = RelayCpuSeconds();
     QElapsedTimer run;
     run.start();
@@ -240,26 +240,26 @@ void BM_RelayHundredPlayers320k(benchmark::State& state) {
     }
     const double elapsed = run.elapsed() / 1000.0;
     const double cpu1 = RelayCpuSeconds();
-    players.stop = true;
-    players.thread.join();
-    feeder.stop = true;
+    players.Stop = true;
+    players.Thread.join();
+    feeder.Stop = true;
     proxy.reset();
-    feeder.thread.join();
-    close(feeder.listenFd);
+    feeder.Thread.join();
+    close(feeder.ListenFd);
     const double relayCpu = cpu1 - cpu0;
 
-    std::vector<int64_t> d(players.delaysUs.begin() + long(skip), players.delaysUs.end());
+    std::vector<int64_t> d(players.DelaysUs.begin() + long(skip), players.DelaysUs.end());
     std::sort(d.begin(), d.end());
     int64_t lost = 0;
     int64_t received = 0;
-    for (const auto& p : players.players) {
-      lost += p.lost;
-      received += p.received;
+    for (const auto& p : players.Players) {
+      lost += p.Lost;
+      received += p.Received;
     }
     const auto pct = [&d](double q) {
       return d.empty() ? 0.0 : d[size_t(q * double(d.size() - 1))] / 1000.0;
     };
-    state.counters["players"] = double(players.connected);
+    state.counters["players"] = double(players.Connected);
     state.counters["relay_cpu_pct_of_core"] = 100.0 * relayCpu / elapsed;
     state.counters["delay_p50_ms"] = pct(0.50);
     state.counters["delay_p99_ms"] = pct(0.99);

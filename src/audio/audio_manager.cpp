@@ -17,11 +17,11 @@ TAudioManager::TAudioManager(TConnFactory upstreamFactory, QObject* parent)
   proxy_.OnTitle = [this] { return Title(); };
   proxy_.Path = QStringLiteral("/QV7300");
   config_.StreamPort = 0;  // the first ApplyConfig always moves the relay to the configured port
-  playlist_path_ = QDir(ConfigFolder()).filePath(QStringLiteral("listen.m3u"));
+  playlistPath_ = QDir(ConfigFolder()).filePath(QStringLiteral("listen.m3u"));
   timer_.setInterval(kRetryMs);
   connect(&timer_, &QTimer::timeout, this, &TAudioManager::Tick);
   status_ = Translate("Status:");
-  device_text_ = Translate("Current Device:");
+  deviceText_ = Translate("Current Device:");
 }
 
 TAudioManager::~TAudioManager() {
@@ -39,7 +39,7 @@ TAudioManager::~TAudioManager() {
 
 QString TAudioManager::Title() const {
   if (!current_) return {};
-  QString title = group_name_;
+  QString title = groupName_;
   if (!frequency_.isEmpty()) title += QStringLiteral(" - FREQ: ") + frequency_;
   if (!ps_.isEmpty()) title += QStringLiteral(" - PS: ") + ps_;
   return title;
@@ -59,7 +59,7 @@ void TAudioManager::SwitchDevice(TDev* dev) {
     current_->ToggleActionHandler(this, &TAudioManager::OnDeviceAction);
     current_->TogglePacketHandler(this, &TAudioManager::OnDevicePackets);
   }
-  listen_enabled_ = false;
+  listenEnabled_ = false;
   proxy_.Disconnect();
   if (current_) {
     phase_ = Phase::WaitStopped;
@@ -68,8 +68,8 @@ void TAudioManager::SwitchDevice(TDev* dev) {
   } else {
     frequency_.clear();
     ps_.clear();
-    group_name_.clear();
-    device_text_ = Translate("Current Device:");
+    groupName_.clear();
+    deviceText_ = Translate("Current Device:");
   }
   Q_EMIT Changed();
 }
@@ -78,21 +78,21 @@ void TAudioManager::Tick() {
   if (phase_ == Phase::WaitStopped && proxy_.LastState() != stDisconnected) proxy_.Disconnect();
   if (phase_ == Phase::WaitConnected) {
     const TConnStatus s = proxy_.LastState();
-    if (s != stConnected && s != stAlreadyConnected && s != stUnableToConnect && !stop_signal_)
+    if (s != stConnected && s != stAlreadyConnected && s != stUnableToConnect && !stopSignal_)
       proxy_.Connect();
   }
   Check();
 }
 
 void TAudioManager::Check() {
-  check_pending_ = false;
+  checkPending_ = false;
   const TConnStatus s = proxy_.LastState();
   if (phase_ == Phase::WaitStopped && s == stDisconnected) {
     Proceed();
   } else if (phase_ == Phase::WaitConnected && (s == stConnected || s == stAlreadyConnected ||
-                                                s == stUnableToConnect || stop_signal_)) {
+                                                s == stUnableToConnect || stopSignal_)) {
     phase_ = Phase::Idle;
-    stop_signal_ = false;
+    stopSignal_ = false;
     timer_.stop();
   }
 }
@@ -105,10 +105,10 @@ void TAudioManager::Proceed() {
   if (!source) return;
   proxy_.Host = source->Host;
   proxy_.Port = source->Port;
-  group_name_ = source->GroupName;
-  device_text_ = Translate("Current Device: ") + group_name_;
+  groupName_ = source->GroupName;
+  deviceText_ = Translate("Current Device: ") + groupName_;
   Q_EMIT Changed();
-  if (const auto error = WriteFileAtomically(playlist_path_, proxy_.BuildPlaylist().toLatin1())) {
+  if (const auto error = WriteFileAtomically(playlistPath_, proxy_.BuildPlaylist().toLatin1())) {
     const QString message =
         Translate("Cannot write the play list %1: %2")
             .arg(error->Path, QString::fromLocal8Bit(std::strerror(error->Errno)));
@@ -116,7 +116,7 @@ void TAudioManager::Proceed() {
     Q_EMIT ErrorRaised(message);
     return;
   }
-  stop_signal_ = false;
+  stopSignal_ = false;
   proxy_.Connect();
   phase_ = Phase::WaitConnected;
   timer_.start();
@@ -125,7 +125,7 @@ void TAudioManager::Proceed() {
 void TAudioManager::OnRelayEvent(const TProxyEvent& e) {
   switch (e.Code) {
     case peActive:
-      listen_enabled_ = true;
+      listenEnabled_ = true;
       Q_EMIT Changed();
       StartPlayer();
       break;
@@ -138,8 +138,8 @@ void TAudioManager::OnRelayEvent(const TProxyEvent& e) {
         status_ = Translate("Status: Connecting");
       } else if (s >= stDisconnected && s <= stInvalidConnectionParams) {
         status_ = Translate("Status: Stopped");
-        listen_enabled_ = false;
-        stop_signal_ = true;
+        listenEnabled_ = false;
+        stopSignal_ = true;
         if (s == stUnableToConnect) AddInfo(Translate("Main Stream: Unable to Connect!!!"));
       }
       Q_EMIT Changed();
@@ -156,8 +156,8 @@ void TAudioManager::OnRelayEvent(const TProxyEvent& e) {
       break;
   }
   // The switch's waits look at the relay's state once the event has been taken in.
-  if (phase_ != Phase::Idle && !check_pending_) {
-    check_pending_ = true;
+  if (phase_ != Phase::Idle && !checkPending_) {
+    checkPending_ = true;
     QMetaObject::invokeMethod(this, "Check", Qt::QueuedConnection);
   }
 }
@@ -175,13 +175,13 @@ void TAudioManager::OnDevicePackets(TDev*, const TChangeArray& packets, int coun
   for (int i = 0; i < n; ++i) {
     const QByteArray& p = packets[size_t(i)].Data;
     if (const auto m = msg::DecodeMeasurement(p)) {
-      const QString text = QString::asprintf("%.2f MHz", m->frequency10kHz * 10 / 1000.0);
+      const QString text = QString::asprintf("%.2f MHz", m->Frequency10kHz * 10 / 1000.0);
       if (text != frequency_) {
         frequency_ = text;
         ps_.clear();
       }
     } else if (const auto ps = msg::DecodeRdsPs(p)) {
-      ps_ = QString::fromLatin1(ps->ps.left(8));
+      ps_ = QString::fromLatin1(ps->Ps.left(8));
     }
   }
 }
@@ -193,16 +193,16 @@ void TAudioManager::AddInfo(const QString& line) {
 
 void TAudioManager::StartPlayer() {
   if (!config_.UseDefaultPlayer) {
-    const TPlayerCommand c = PlayerCommand(false, config_.PlayerPath, playlist_path_);
+    const TPlayerCommand c = PlayerCommand(false, config_.PlayerPath, playlistPath_);
     Launch(c.Program, c.Arguments);
     return;
   }
-  if (association_thread_.joinable()) return;  // a query is under way and will open the player
-  association_thread_ = std::thread([this, query = association_] {
+  if (associationThread_.joinable()) return;  // a query is under way and will open the player
+  associationThread_ = std::thread([this, query = association_] {
     TFileAssociation answer = query(QStringLiteral(".m3u"));
     {
-      std::lock_guard lock(association_mutex_);
-      association_result_ = std::move(answer);
+      std::lock_guard lock(associationMutex_);
+      associationResult_ = std::move(answer);
     }
     QMetaObject::invokeMethod(this, "AssociationReady", Qt::QueuedConnection);
   });
@@ -212,18 +212,18 @@ void TAudioManager::AssociationReady() {
   JoinAssociation();
   std::optional<TFileAssociation> answer;
   {
-    std::lock_guard lock(association_mutex_);
-    answer.swap(association_result_);
+    std::lock_guard lock(associationMutex_);
+    answer.swap(associationResult_);
   }
   if (!answer) return;
-  if (answer->executable.isEmpty())
+  if (answer->Executable.isEmpty())
     AddInfo(Translate("Associated program for .m3u not found! Use External Link."));
-  const TPlayerCommand c = PlayerCommand(true, {}, playlist_path_);
+  const TPlayerCommand c = PlayerCommand(true, {}, playlistPath_);
   Launch(c.Program, c.Arguments);
 }
 
 void TAudioManager::JoinAssociation() {
-  if (association_thread_.joinable()) association_thread_.join();
+  if (associationThread_.joinable()) associationThread_.join();
 }
 
 void TAudioManager::Launch(const QString& program, const QStringList& args) {
@@ -232,7 +232,7 @@ void TAudioManager::Launch(const QString& program, const QStringList& args) {
 }
 
 void TAudioManager::OpenSettings() {
-  const auto handlers = request_handlers_;
+  const auto handlers = requestHandlers_;
   for (const auto& h : handlers) h.second(this, kRequestSettings);
 }
 

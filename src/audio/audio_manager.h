@@ -52,25 +52,25 @@ class TAudioManager : public QObject {
   template <class C>
   void AddRequestHandler(C* obj, void (C::*m)(TAudioManager*, int)) {
     const MethodKey key = MethodKey::Of(m);
-    for (const auto& h : request_handlers_)
+    for (const auto& h : requestHandlers_)
       if (h.first == key) return;
-    request_handlers_.emplace_back(key,
-                                   [obj, m](TAudioManager* s, int code) { (obj->*m)(s, code); });
+    requestHandlers_.emplace_back(key,
+                                  [obj, m](TAudioManager* s, int code) { (obj->*m)(s, code); });
   }
 
   // Set-up, before the first SwitchDevice.
   void SetSourceLookup(TListenSourceLookup lookup) { lookup_ = std::move(lookup); }
   // Default: listen.m3u in ConfigFolder().
-  void SetPlaylistPath(const QString& path) { playlist_path_ = path; }
+  void SetPlaylistPath(const QString& path) { playlistPath_ = path; }
   void SetProcessStarter(TProcessStarter starter) { starter_ = std::move(starter); }
   void SetAssociationQuery(TAssociationQuery query) { association_ = std::move(query); }
 
   // What the window shows.
   QString StatusText() const { return status_; }
-  QString DeviceText() const { return device_text_; }
+  QString DeviceText() const { return deviceText_; }
   QString LinksText() const { return links_; }
   const QStringList& InfoLines() const { return info_; }
-  bool ListenEnabled() const { return listen_enabled_; }
+  bool ListenEnabled() const { return listenEnabled_; }
   // True while SwitchDevice still waits for the relay.
   bool Switching() const { return phase_ != Phase::Idle; }
 
@@ -80,7 +80,7 @@ class TAudioManager : public QObject {
   // The stream title for players: the group name, " - FREQ: " and the frequency text, " - PS: "
   // and the PS name (each part only when known); empty without a device.
   QString Title() const;
-  QString PlaylistPath() const { return playlist_path_; }
+  QString PlaylistPath() const { return playlistPath_; }
   const TConfigData& Config() const { return config_; }
   TAudioProxy& Proxy() { return proxy_; }
 
@@ -107,29 +107,29 @@ class TAudioManager : public QObject {
 
   TAudioProxy proxy_;
   TDev* current_ = nullptr;
-  QString group_name_;
+  QString groupName_;
   QString frequency_;
   QString ps_;
-  bool stop_signal_ = false;
+  bool stopSignal_ = false;
   Phase phase_ = Phase::Idle;
   QTimer timer_;
-  bool check_pending_ = false;
+  bool checkPending_ = false;
   TConfigData config_;
   TListenSourceLookup lookup_;
-  QString playlist_path_;
+  QString playlistPath_;
   TProcessStarter starter_ = StartDetached;
   TAssociationQuery association_ = FileAssociation;
-  std::vector<std::pair<MethodKey, std::function<void(TAudioManager*, int)>>> request_handlers_;
+  std::vector<std::pair<MethodKey, std::function<void(TAudioManager*, int)>>> requestHandlers_;
 
   QString status_;
-  QString device_text_;
+  QString deviceText_;
   QString links_;
   QStringList info_;
-  bool listen_enabled_ = false;
+  bool listenEnabled_ = false;
 
-  std::thread association_thread_;
-  std::mutex association_mutex_;
-  std::optional<TFileAssociation> association_result_;  // guarded by association_mutex_
+  std::thread associationThread_;
+  std::mutex associationMutex_;
+  std::optional<TFileAssociation> associationResult_;  // guarded by association_mutex_
 };
 
 }  // namespace qv

@@ -37,8 +37,8 @@ QByteArray Trimmed(const QByteArray& text) {
 }  // namespace
 
 TAudioProxy::TAudioProxy(TConnFactory upstreamFactory)
-    : upstream_factory_(std::move(upstreamFactory)),
-      player_thread_(std::make_unique<TConnWorkerThread>()) {
+    : upstreamFactory_(std::move(upstreamFactory)),
+      playerThread_(std::make_unique<TConnWorkerThread>()) {
   CreateServer(kDefaultLocalPort);
   sync_.OnChunk = [this](const QByteArray& chunk) { OnChunk(chunk); };
 }
@@ -72,9 +72,9 @@ void TAudioProxy::Emit(TProxyEventCode code, const QString& text, qint64 number,
 }
 
 void TAudioProxy::CreateServer(int port) {
-  server_ = std::make_unique<TServTCPfun>(PlayerFactory(player_thread_.get()));
+  server_ = std::make_unique<TServTCPfun>(PlayerFactory(playerThread_.get()));
   server_->SetPort(port);
-  server_->SetBindAddress(bind_address_);
+  server_->SetBindAddress(bindAddress_);
   server_->AddConnectHandler(this, &TAudioProxy::OnPlayerConnect);
   server_->AddDisconnectHandler(this, &TAudioProxy::OnPlayerDisconnect);
 }
@@ -89,23 +89,23 @@ void TAudioProxy::ReleaseServer() {
 }
 
 void TAudioProxy::SetBindAddress(const QString& address) {
-  bind_address_ = address;
+  bindAddress_ = address;
   if (!server_->Active()) server_->SetBindAddress(address);
 }
 
 qsizetype TAudioProxy::PlayerBacklogLimit() const {
-  if (backlog_limit_ > 0) return backlog_limit_;
+  if (backlogLimit_ > 0) return backlogLimit_;
   const int kbps = sync_.Header().Bitrate > 0 ? sync_.Header().Bitrate : kDefaultBitrateKbps;
   return std::max(kMinBacklogBytes, qsizetype(kbps) * 1000 / 8 * kBacklogSeconds);
 }
 
 void TAudioProxy::Connect() {
   if (!upstream_) {
-    upstream_ = upstream_factory_(true);
+    upstream_ = upstreamFactory_(true);
     upstream_->SetSilent(false);
     upstream_->ToggleDataHandler(this, &TAudioProxy::OnUpstreamData);
     upstream_->ToggleStatusHandler(this, &TAudioProxy::OnUpstreamStatus);
-    last_state_ = stUnknown;
+    lastState_ = stUnknown;
   }
   upstream_->SetHost(Host);
   upstream_->SetPort(Port);
@@ -119,18 +119,18 @@ void TAudioProxy::Connect() {
 void TAudioProxy::Disconnect() {
   Emit(peWillDisconnect, QStringLiteral("Will Disconnect"));
   sync_.Reset();
-  taking_data_ = false;
-  activation_failure_reported_ = false;
+  takingData_ = false;
+  activationFailureReported_ = false;
   if (server_->Active()) server_->SetActive(false);
   if (upstream_)
     upstream_->Disconnect(stDisconnected);
   else
-    last_state_ = stDisconnected;
+    lastState_ = stDisconnected;
 }
 
 void TAudioProxy::SetLocalPort(int port) {
-  if (port == local_port_) return;
-  local_port_ = port;
+  if (port == localPort_) return;
+  localPort_ = port;
   Disconnect();
   ReleaseServer();
   CreateServer(port);
@@ -159,27 +159,27 @@ QString TAudioProxy::BuildLinks() const {
 void TAudioProxy::OnUpstreamStatus(TConn*, TConnStatus status) {
   Emit(peState, {}, status);
   if (status == stConnected && upstream_) {
-    taking_data_ = true;
+    takingData_ = true;
     upstream_->SendText(QStringLiteral("GET ") + Path +
                         QStringLiteral(" HTTP/1.0\r\nIcy-MetaData:0\r\n\r\n"));
   }
   if (status >= stDisconnected && status <= stInvalidConnectionParams && server_->Active())
     server_->SetActive(false);
-  last_state_ = status;
+  lastState_ = status;
 }
 
 void TAudioProxy::OnUpstreamData(TConn*, const QByteArray& data, int size, TDateTime, uint32_t) {
   const qsizetype count = std::clamp<qsizetype>(size, 0, data.size());
   Emit(peData, {}, count, &data);
-  if (!taking_data_) return;
+  if (!takingData_) return;
   sync_.Feed(QByteArrayView(data).first(count));
   if (!sync_.Header().IsOK() || server_->Active()) return;
   const TServStatus status = server_->SetActive(true);
   if (status.Ok()) {
-    activation_failure_reported_ = false;
+    activationFailureReported_ = false;
     Emit(peActive, QStringLiteral("ICY:OK, DS:Active"));
-  } else if (!activation_failure_reported_) {
-    activation_failure_reported_ = true;
+  } else if (!activationFailureReported_) {
+    activationFailureReported_ = true;
     Emit(peException, QStringLiteral("Exception:") +
                           QStringLiteral("port %1: %2").arg(server_->Port()).arg(status.Text()));
   }

@@ -77,16 +77,16 @@ class TAudioProxy {
   void Connect();
   // Stops relaying: ends every player, stops the server and closes the device connection.
   void Disconnect();
-  TConnStatus LastState() const { return last_state_; }
+  TConnStatus LastState() const { return lastState_; }
   // Replaces the server by one on `port` (inactive until the next good header); nothing
   // happens when `port` equals the last one set.
   void SetLocalPort(int port);
-  int LocalPort() const { return local_port_; }
+  int LocalPort() const { return localPort_; }
   // Address the server listens on ("" or "0.0.0.0": every address). Applies to servers created
   // from now on and to the current one at its next binding.
   void SetBindAddress(const QString& address);
   // Bytes a player may fall behind; 0 (the default) derives it from the stream's bit rate.
-  void SetPlayerBacklogLimit(qsizetype bytes) { backlog_limit_ = bytes; }
+  void SetPlayerBacklogLimit(qsizetype bytes) { backlogLimit_ = bytes; }
   qsizetype PlayerBacklogLimit() const;
 
   // "#EXTM3U", then per stream address "#EXTINF:0,QV7300" and "http://<address>:<port>"; every
@@ -119,18 +119,18 @@ class TAudioProxy {
   void OnPlayerDisconnect(TServ* server, TServerConnection* record);
   void OnPlayerData(TConn* conn, const QByteArray& data, int size, TDateTime arrival, uint32_t pid);
 
-  TConnFactory upstream_factory_;
+  TConnFactory upstreamFactory_;
   std::unique_ptr<TConnTCPfun> upstream_;
   // The players' connections' thread; outlives every server, so that they end first.
-  std::unique_ptr<TConnWorkerThread> player_thread_;
-  TConnStatus last_state_ = stUnknown;
-  int local_port_ = 0;
-  QString bind_address_;
-  qsizetype backlog_limit_ = 0;
-  bool activation_failure_reported_ = false;
+  std::unique_ptr<TConnWorkerThread> playerThread_;
+  TConnStatus lastState_ = stUnknown;
+  int localPort_ = 0;
+  QString bindAddress_;
+  qsizetype backlogLimit_ = 0;
+  bool activationFailureReported_ = false;
   // Data is read from the connected state on; bytes still arriving from a link that Disconnect
   // took down belong to the old stream and are not fed to the reader.
-  bool taking_data_ = false;
+  bool takingData_ = false;
   std::unique_ptr<TServTCPfun> server_;
   TICYSync sync_;
   std::unordered_map<const TServerConnection*, QByteArray> requests_;

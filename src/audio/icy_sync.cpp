@@ -15,9 +15,9 @@ void TICYSync::Reset() {
   pending_.clear();
   buffer_ = QByteArray(kChunkBytes, '\0');
   filled_ = 0;
-  audio_count_ = 0;
-  in_metadata_ = false;
-  metadata_left_ = -1;
+  audioCount_ = 0;
+  inMetadata_ = false;
+  metadataLeft_ = -1;
 }
 
 void TICYSync::Feed(QByteArrayView bytes) {
@@ -65,26 +65,26 @@ void TICYSync::FeedAudio(QByteArrayView bytes) {
   }
   qsizetype p = 0;
   while (p < bytes.size()) {
-    if (!in_metadata_) {
-      const qsizetype take = std::min<qsizetype>(interval - audio_count_, bytes.size() - p);
+    if (!inMetadata_) {
+      const qsizetype take = std::min<qsizetype>(interval - audioCount_, bytes.size() - p);
       if (!Append(bytes.sliced(p, take))) return;
       p += take;
-      audio_count_ += int(take);
-      if (audio_count_ == interval) {
-        in_metadata_ = true;
-        audio_count_ = 0;
-        metadata_left_ = -1;
+      audioCount_ += int(take);
+      if (audioCount_ == interval) {
+        inMetadata_ = true;
+        audioCount_ = 0;
+        metadataLeft_ = -1;
       }
       continue;
     }
-    if (metadata_left_ < 0) {
-      metadata_left_ = 16 * uint8_t(bytes[p]);
+    if (metadataLeft_ < 0) {
+      metadataLeft_ = 16 * uint8_t(bytes[p]);
       ++p;
     }
-    const qsizetype skip = std::min<qsizetype>(metadata_left_, bytes.size() - p);
+    const qsizetype skip = std::min<qsizetype>(metadataLeft_, bytes.size() - p);
     p += skip;
-    metadata_left_ -= int(skip);
-    if (metadata_left_ == 0) in_metadata_ = false;
+    metadataLeft_ -= int(skip);
+    if (metadataLeft_ == 0) inMetadata_ = false;
   }
 }
 

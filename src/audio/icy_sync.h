@@ -39,7 +39,7 @@ class TICYSync {
 
   const TIcyHeader& Header() const { return header_; }
   int Filled() const { return filled_; }
-  bool InMetadata() const { return in_metadata_; }
+  bool InMetadata() const { return inMetadata_; }
   // Bytes kept while a header is still incomplete.
   qsizetype PendingHeaderBytes() const { return pending_.size(); }
 
@@ -54,9 +54,9 @@ class TICYSync {
   QByteArray pending_;  // received bytes of a header not yet complete
   QByteArray buffer_;
   int filled_ = 0;
-  int audio_count_ = 0;  // audio bytes since the last metadata block
-  bool in_metadata_ = false;
-  int metadata_left_ = -1;   // bytes of the current block still to skip; -1: length byte next
+  int audioCount_ = 0;  // audio bytes since the last metadata block
+  bool inMetadata_ = false;
+  int metadataLeft_ = -1;    // bytes of the current block still to skip; -1: length byte next
   uint64_t generation_ = 0;  // counts resets
 };
 

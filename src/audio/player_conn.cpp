@@ -19,7 +19,7 @@ void TPlayerConnTCP::DoSend(const QByteArray& bytes) {
   QTcpSocket* socket = Socket();
   if (!socket) return;
   const qint64 waiting = socket->bytesToWrite();
-  if (waiting + bytes.size() > backlog_limit_) {
+  if (waiting + bytes.size() > backlogLimit_) {
     stalled_ = true;
     NotifyFailure(stSocketError);
     return;

@@ -26,8 +26,8 @@ class TPlayerConnTCP : public TConnTCPfun {
   ~TPlayerConnTCP() override;
 
   // Most bytes that may wait for the player (not yet taken by the system); any thread.
-  void SetBacklogLimit(qsizetype bytes) { backlog_limit_ = bytes; }
-  qsizetype BacklogLimit() const { return backlog_limit_; }
+  void SetBacklogLimit(qsizetype bytes) { backlogLimit_ = bytes; }
+  qsizetype BacklogLimit() const { return backlogLimit_; }
   // True once the connection ended because the player did not take its bytes in time.
   bool Stalled() const { return stalled_; }
 
@@ -38,7 +38,7 @@ class TPlayerConnTCP : public TConnTCPfun {
  private:
   QTcpSocket* Socket() const;
 
-  std::atomic<qsizetype> backlog_limit_{kDefaultBacklogBytes};
+  std::atomic<qsizetype> backlogLimit_{kDefaultBacklogBytes};
   std::atomic<bool> stalled_{false};
 };
 

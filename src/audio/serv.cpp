@@ -31,8 +31,8 @@ QString TServStatus::Text() const {
 TServ::TServ() = default;
 
 TServ::~TServ() {
-  connect_handlers_.Clear();
-  disconnect_handlers_.Clear();
+  connectHandlers_.Clear();
+  disconnectHandlers_.Clear();
 }
 
 int TServ::ConnectionCount() const {
@@ -77,7 +77,7 @@ void TServ::SweepEnded() {
 
 void TServ::ReportAndFree(std::vector<std::unique_ptr<TServerConnection>> records) {
   for (auto& r : records) {
-    disconnect_handlers_.Dispatch(this, r.get());
+    disconnectHandlers_.Dispatch(this, r.get());
     r.reset();
   }
 }

@@ -60,25 +60,25 @@ class TServ : public QObject {
 
   template <class C>
   void AddConnectHandler(C* obj, void (C::*m)(TServ*, TServerConnection*)) {
-    connect_handlers_.Toggle(obj, m);
+    connectHandlers_.Toggle(obj, m);
   }
   template <class C>
   void AddDisconnectHandler(C* obj, void (C::*m)(TServ*, TServerConnection*)) {
-    disconnect_handlers_.Toggle(obj, m);
+    disconnectHandlers_.Toggle(obj, m);
   }
-  const Handlers& ConnectHandlers() const { return connect_handlers_; }
-  const Handlers& DisconnectHandlers() const { return disconnect_handlers_; }
+  const Handlers& ConnectHandlers() const { return connectHandlers_; }
+  const Handlers& DisconnectHandlers() const { return disconnectHandlers_; }
 
  protected:
   // Owner thread: moves ended records out of the live list (locked), then reports and frees them.
   void SweepEnded();
-  void FireConnect(TServerConnection* record) { connect_handlers_.Dispatch(this, record); }
+  void FireConnect(TServerConnection* record) { connectHandlers_.Dispatch(this, record); }
 
  private:
   void ReportAndFree(std::vector<std::unique_ptr<TServerConnection>> records);
 
-  Handlers connect_handlers_;
-  Handlers disconnect_handlers_;
+  Handlers connectHandlers_;
+  Handlers disconnectHandlers_;
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<TServerConnection>> connections_;  // acceptance order
 };

@@ -45,9 +45,9 @@ TConnFactory TServTCPfun::DefaultFactory() {
 }
 
 TServTCPfun::TServTCPfun(TConnFactory factory)
-    : factory_(std::move(factory)), local_addresses_(CollectIPv4Addresses()) {
-  if (::pipe2(wake_fds_, O_NONBLOCK | O_CLOEXEC) != 0) wake_fds_[0] = wake_fds_[1] = -1;
-  listen_fd_ = NewListeningSocket();
+    : factory_(std::move(factory)), localAddresses_(CollectIPv4Addresses()) {
+  if (::pipe2(wakeFds_, O_NONBLOCK | O_CLOEXEC) != 0) wakeFds_[0] = wakeFds_[1] = -1;
+  listenFd_ = NewListeningSocket();
   thread_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -55,10 +55,10 @@ TServTCPfun::~TServTCPfun() {
   Terminate();
   active_ = false;
   for (int fd : TakePending()) ::close(fd);
-  if (listen_fd_ >= 0) ::close(listen_fd_);
-  listen_fd_ = -1;
+  if (listenFd_ >= 0) ::close(listenFd_);
+  listenFd_ = -1;
   CloseAll();
-  for (int& fd : wake_fds_) {
+  for (int& fd : wakeFds_) {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
@@ -72,9 +72,9 @@ void TServTCPfun::Terminate() {
 }
 
 void TServTCPfun::Wake() {
-  if (wake_fds_[1] < 0) return;
+  if (wakeFds_[1] < 0) return;
   const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(wake_fds_[1], &byte, 1);
+  [[maybe_unused]] const ssize_t n = ::write(wakeFds_[1], &byte, 1);
 }
 
 void TServTCPfun::SetPort(int port) {
@@ -90,38 +90,38 @@ TServStatus TServTCPfun::SetActive(bool active) {
     Wake();
     for (int fd : TakePending()) ::close(fd);
     CloseAll();
-    return last_status_ = TServStatus{};
+    return lastStatus_ = TServStatus{};
   }
-  if (bind_address_.isEmpty()) bind_address_ = QStringLiteral("0.0.0.0");
-  if (port_ <= 0 || port_ > 65535) return last_status_ = {TServError::NoPort, 0};
-  if (listen_fd_ < 0) listen_fd_ = NewListeningSocket();
-  if (listen_fd_ < 0) return last_status_ = {TServError::SocketFailed, errno};
+  if (bindAddress_.isEmpty()) bindAddress_ = QStringLiteral("0.0.0.0");
+  if (port_ <= 0 || port_ > 65535) return lastStatus_ = {TServError::NoPort, 0};
+  if (listenFd_ < 0) listenFd_ = NewListeningSocket();
+  if (listenFd_ < 0) return lastStatus_ = {TServError::SocketFailed, errno};
   if (!bound_) {
-    if (bound_once_) return last_status_ = {TServError::AlreadyBound, 0};
+    if (boundOnce_) return lastStatus_ = {TServError::AlreadyBound, 0};
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port_));
-    if (::inet_pton(AF_INET, bind_address_.toLatin1().constData(), &address.sin_addr) != 1)
-      return last_status_ = {TServError::BindFailed, EINVAL};
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-      return last_status_ = {TServError::BindFailed, errno};
+    if (::inet_pton(AF_INET, bindAddress_.toLatin1().constData(), &address.sin_addr) != 1)
+      return lastStatus_ = {TServError::BindFailed, EINVAL};
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      return lastStatus_ = {TServError::BindFailed, errno};
     bound_ = true;
-    bound_once_ = true;
+    boundOnce_ = true;
   }
-  if (::listen(listen_fd_, kBacklog) != 0) return last_status_ = {TServError::ListenFailed, errno};
+  if (::listen(listenFd_, kBacklog) != 0) return lastStatus_ = {TServError::ListenFailed, errno};
   active_ = true;
   Wake();
-  return last_status_ = TServStatus{};
+  return lastStatus_ = TServStatus{};
 }
 
 void TServTCPfun::AcceptLoop() {
   while (!stop_) {
-    pollfd fds[2] = {{wake_fds_[0], POLLIN, 0}, {listen_fd_, POLLIN, 0}};
+    pollfd fds[2] = {{wakeFds_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
     const bool accepting = active_ && fds[1].fd >= 0;
     const int ready = ::poll(fds, accepting ? 2 : 1, accepting ? -1 : 1000);
     if (ready > 0 && (fds[0].revents & POLLIN)) {
       char drain[64];
-      while (::read(wake_fds_[0], drain, sizeof drain) > 0) {
+      while (::read(wakeFds_[0], drain, sizeof drain) > 0) {
       }
     }
     if (stop_ || !active_ || ready <= 0 || !(fds[1].revents & POLLIN)) continue;
@@ -129,25 +129,25 @@ void TServTCPfun::AcceptLoop() {
     if (fd < 0) {
       if (IsNothingPending(errno)) continue;
       // Out of descriptors or memory: the socket stays good, so try again after a pause.
-      ++accept_failures_;
-      pollfd wake{wake_fds_[0], POLLIN, 0};
+      ++acceptFailures_;
+      pollfd wake{wakeFds_[0], POLLIN, 0};
       ::poll(&wake, 1, kAcceptRetryMs);
       continue;
     }
     bool wake = false;
     {
-      std::lock_guard lock(pending_mutex_);
+      std::lock_guard lock(pendingMutex_);
       pending_.push_back(fd);
-      wake = !take_pending_;
-      take_pending_ = true;
+      wake = !takePending_;
+      takePending_ = true;
     }
     if (wake) QMetaObject::invokeMethod(this, "TakeAccepted", Qt::QueuedConnection);
   }
 }
 
 std::vector<int> TServTCPfun::TakePending() {
-  std::lock_guard lock(pending_mutex_);
-  take_pending_ = false;
+  std::lock_guard lock(pendingMutex_);
+  takePending_ = false;
   std::vector<int> fds;
   fds.swap(pending_);
   return fds;
@@ -179,13 +179,13 @@ void TServTCPfun::TakeAccepted() {
 }
 
 void TServTCPfun::NoteEnded() {
-  if (sweep_pending_) return;
-  sweep_pending_ = true;
+  if (sweepPending_) return;
+  sweepPending_ = true;
   QMetaObject::invokeMethod(this, "Sweep", Qt::QueuedConnection);
 }
 
 void TServTCPfun::Sweep() {
-  sweep_pending_ = false;
+  sweepPending_ = false;
   SweepEnded();
 }
 

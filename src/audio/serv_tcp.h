@@ -37,24 +37,24 @@ class TServTCPfun : public TServ {
   TServStatus SetActive(bool active) override;
   QString TypeName() const override { return QStringLiteral("TServTCPfun"); }
   int Kind() const override { return 1; }
-  TServStatus LastStatus() const { return last_status_; }
+  TServStatus LastStatus() const { return lastStatus_; }
 
   // Ignored while active or when equal to the current port. A socket that was bound once cannot
   // be bound to another port: the next activation then fails with AlreadyBound.
   void SetPort(int port);
   int Port() const { return port_; }
   // Dotted IPv4 address to listen on; empty means "0.0.0.0" (every address). Used at binding.
-  void SetBindAddress(const QString& address) { bind_address_ = address; }
-  QString BindAddress() const { return bind_address_; }
+  void SetBindAddress(const QString& address) { bindAddress_ = address; }
+  QString BindAddress() const { return bindAddress_; }
 
   // The computer's IPv4 addresses in dotted form, in the order the system reports them, collected
   // at creation. An index out of range gives an empty text.
-  int LocalAddressCount() const { return int(local_addresses_.size()); }
-  QString LocalAddress(int index) const { return local_addresses_.value(index); }
-  const QStringList& LocalAddresses() const { return local_addresses_; }
+  int LocalAddressCount() const { return int(localAddresses_.size()); }
+  QString LocalAddress(int index) const { return localAddresses_.value(index); }
+  const QStringList& LocalAddresses() const { return localAddresses_; }
 
   // Accept failures other than "nothing pending" since creation (each followed by a pause).
-  int AcceptFailures() const { return accept_failures_; }
+  int AcceptFailures() const { return acceptFailures_; }
 
   // Stops the accept thread and waits for it; no client is accepted afterwards. Idempotent.
   void Terminate();
@@ -71,24 +71,24 @@ class TServTCPfun : public TServ {
   std::vector<int> TakePending();
 
   TConnFactory factory_;
-  QStringList local_addresses_;
-  QString bind_address_;
+  QStringList localAddresses_;
+  QString bindAddress_;
   int port_ = 0;
   bool bound_ = false;
-  bool bound_once_ = false;
-  bool sweep_pending_ = false;
-  TServStatus last_status_;
+  bool boundOnce_ = false;
+  bool sweepPending_ = false;
+  TServStatus lastStatus_;
 
-  std::atomic<int> listen_fd_{-1};
+  std::atomic<int> listenFd_{-1};
   std::atomic<bool> active_{false};
   std::atomic<bool> stop_{false};
-  std::atomic<int> accept_failures_{0};
-  int wake_fds_[2] = {-1, -1};
+  std::atomic<int> acceptFailures_{0};
+  int wakeFds_[2] = {-1, -1};
   std::thread thread_;
 
-  std::mutex pending_mutex_;
+  std::mutex pendingMutex_;
   std::vector<int> pending_;  // accepted descriptors not yet taken by the owner
-  bool take_pending_ = false;
+  bool takePending_ = false;
 };
 
 }  // namespace qv

@@ -25,15 +25,15 @@ constexpr char kDomain[] = "core";
 
 // A loaded catalogue; immutable, shared by every thread that translates.
 struct TCatalogue {
-  std::locale locale;
-  const boost::locale::message_format<char>* messages = nullptr;
-  int domain = 0;
-  QString language;
+  std::locale Locale;
+  const boost::locale::message_format<char>* Messages = nullptr;
+  int Domain = 0;
+  QString Language;
 };
 
 struct TCurrent {
-  std::mutex mutex;
-  std::shared_ptr<const TCatalogue> catalogue;
+  std::mutex Mutex;
+  std::shared_ptr<const TCatalogue> Catalogue;
 };
 
 TCurrent& Current() {
@@ -43,14 +43,14 @@ TCurrent& Current() {
 
 std::shared_ptr<const TCatalogue> CurrentCatalogue() {
   TCurrent& current = Current();
-  const std::lock_guard lock(current.mutex);
-  return current.catalogue;
+  const std::lock_guard lock(current.Mutex);
+  return current.Catalogue;
 }
 
 void Install(std::shared_ptr<const TCatalogue> catalogue) {
   TCurrent& current = Current();
-  const std::lock_guard lock(current.mutex);
-  current.catalogue = std::move(catalogue);
+  const std::lock_guard lock(current.Mutex);
+  current.Catalogue = std::move(catalogue);
 }
 
 // The first language named by the environment, in the order gettext consults it.
@@ -78,8 +78,8 @@ std::string LocaleName(const QString& code) {
 QString Translate(const char* text) {
   if (text == nullptr || *text == '\0') return QString();
   const std::shared_ptr<const TCatalogue> catalogue = CurrentCatalogue();
-  if (catalogue && catalogue->messages) {
-    if (const char* translated = catalogue->messages->get(catalogue->domain, nullptr, text)) {
+  if (catalogue && catalogue->Messages) {
+    if (const char* translated = catalogue->Messages->get(catalogue->Domain, nullptr, text)) {
       return QString::fromUtf8(translated);
     }
   }
@@ -91,20 +91,20 @@ QString Translate(const QString& text) { return Translate(text.toUtf8().constDat
 void UseLanguage(const QString& code, const QString& localeFolder) {
   auto catalogue = std::make_shared<TCatalogue>();
   const QString language = code.isEmpty() ? EnvironmentLanguage() : code;
-  catalogue->language = language.isEmpty() ? QStringLiteral("en") : language;
+  catalogue->Language = language.isEmpty() ? QStringLiteral("en") : language;
   try {
     boost::locale::generator generator;
     generator.add_messages_path(QFile::encodeName(localeFolder).toStdString());
     generator.add_messages_domain(kDomain);
-    catalogue->locale = generator(LocaleName(catalogue->language));
+    catalogue->Locale = generator(LocaleName(catalogue->Language));
     using TMessages = boost::locale::message_format<char>;
-    if (std::has_facet<TMessages>(catalogue->locale)) {
-      catalogue->messages = &std::use_facet<TMessages>(catalogue->locale);
-      catalogue->domain = catalogue->messages->domain(kDomain);
+    if (std::has_facet<TMessages>(catalogue->Locale)) {
+      catalogue->Messages = &std::use_facet<TMessages>(catalogue->Locale);
+      catalogue->Domain = catalogue->Messages->domain(kDomain);
     }
   } catch (const std::exception&) {
     // A damaged catalogue or an unknown locale name: texts stay untranslated.
-    catalogue->messages = nullptr;
+    catalogue->Messages = nullptr;
   }
   Install(std::move(catalogue));
 }
@@ -117,7 +117,7 @@ void SetUpTranslation() { SetUpTranslation(SettingsFilePath(ProgramFolder()), Lo
 
 QString CurrentLanguage() {
   const std::shared_ptr<const TCatalogue> catalogue = CurrentCatalogue();
-  return catalogue ? catalogue->language : QStringLiteral("en");
+  return catalogue ? catalogue->Language : QStringLiteral("en");
 }
 
 QString LocaleFolder() {

@@ -29,15 +29,15 @@ TFileAssociation FileAssociation(const QString& extension) {
       }
     }
   }
-  result.documentName = Bounded(MimeComment(chosen));
+  result.DocumentName = Bounded(MimeComment(chosen));
   if (!desktopFile) return result;
 
   const auto entry = ReadKeyFileGroup(*desktopFile, QStringLiteral("Desktop Entry"));
   if (!entry) return result;
   const QString exec = entry->value(QStringLiteral("Exec"));
-  result.command = Bounded(exec);
-  result.executable = Bounded(ExecutableOfExec(exec));
-  result.applicationName = Bounded(entry->value(QStringLiteral("Name")));
+  result.Command = Bounded(exec);
+  result.Executable = Bounded(ExecutableOfExec(exec));
+  result.ApplicationName = Bounded(entry->value(QStringLiteral("Name")));
   return result;
 }
 

@@ -8,10 +8,10 @@ namespace qv {
 // Answer of the association query for the verb "open". A question that cannot be answered
 // leaves its text empty; each text is at most 260 characters (a longer answer counts as none).
 struct TFileAssociation {
-  QString command;          // the Exec line of the default application, field codes kept
-  QString executable;       // absolute path of the program that command starts
-  QString documentName;     // comment of the file type's MIME type, e.g. "Media playlist"
-  QString applicationName;  // Name of the application's desktop entry
+  QString Command;          // the Exec line of the default application, field codes kept
+  QString Executable;       // absolute path of the program that command starts
+  QString DocumentName;     // comment of the file type's MIME type, e.g. "Media playlist"
+  QString ApplicationName;  // Name of the application's desktop entry
 
   bool operator==(const TFileAssociation&) const = default;
 };

@@ -18,8 +18,8 @@ constexpr int kProcessTimeoutMs = 5000;
 constexpr qint64 kMaxProcessOutput = 4096;
 
 struct TGlobMatch {
-  int weight;
-  QString mimeType;
+  int Weight;
+  QString MimeType;
 };
 
 void CollectGlobs(const QString& path, const QString& extension, std::vector<TGlobMatch>& out) {
@@ -116,10 +116,10 @@ QStringList MimeTypesOfExtension(const QString& extension) {
     CollectGlobs(dir + QStringLiteral("/mime/globs2"), extension, matches);
   }
   std::stable_sort(matches.begin(), matches.end(),
-                   [](const TGlobMatch& a, const TGlobMatch& b) { return a.weight > b.weight; });
+                   [](const TGlobMatch& a, const TGlobMatch& b) { return a.Weight > b.Weight; });
   QStringList types;
   for (const TGlobMatch& m : matches) {
-    if (!types.contains(m.mimeType)) types << m.mimeType;
+    if (!types.contains(m.MimeType)) types << m.MimeType;
   }
   return types;
 }

@@ -78,14 +78,14 @@ const TDeviationView::TSeries* TDeviationView::Find(int key) const {
 const std::vector<TDeviationPoint>& TDeviationView::Points(int key) const {
   static const std::vector<TDeviationPoint> none;
   const TSeries* s = Find(key);
-  return s ? s->points : none;
+  return s ? s->Points : none;
 }
 
 namespace {
 
 const TDeviationPoint* PointAt(const std::vector<TDeviationPoint>& points, double x) {
   for (const TDeviationPoint& p : points) {
-    if (p.x == x) return &p;
+    if (p.X == x) return &p;
   }
   return nullptr;
 }
@@ -96,7 +96,7 @@ void TDeviationView::Refresh(const TDeviceCollectors& collectors, TClockTime now
                              const QString& unit) {
   const TValueCollector& total = collectors[0];
   const auto load = [this](const TValueCollector& c, int key, bool negate) {
-    TStore store(Series(key).points, key, chart_);
+    TStore store(Series(key).Points, key, chart_);
     c.PlotDistribution(store, key, negate);
   };
   // Without a counted value since the last reset there is no measure time to report: the line
@@ -105,11 +105,11 @@ void TDeviationView::Refresh(const TDeviceCollectors& collectors, TClockTime now
   const QString time = MeasureTimeText(ClockTimeMs(now) - ClockTimeMs(total.StartTime()));
   if (mode_ == TDeviationMode::Total) {
     load(total, kDeviationTotalKey, false);
-    const TDeviationPoint* at = PointAt(Series(kDeviationTotalKey).points, total.LowLimit());
+    const TDeviationPoint* at = PointAt(Series(kDeviationTotalKey).Points, total.LowLimit());
     if (!at || !anchored) return;
     info_ = QString::asprintf(
         Translate("Total: %s%.1f %s - Overshoot:%.1f%s, Measure Time:%s ").toUtf8().constData(),
-        "\u00B1", total.LowLimit(), unit.toUtf8().constData(), at->y, "%",
+        "\u00B1", total.LowLimit(), unit.toUtf8().constData(), at->Y, "%",
         time.toUtf8().constData());
     axis_ = {0.0, 130.0};
   } else {
@@ -117,8 +117,8 @@ void TDeviationView::Refresh(const TDeviceCollectors& collectors, TClockTime now
     const TValueCollector& neg = collectors[2];
     load(pos, kDeviationPosKey, false);
     load(neg, kDeviationNegKey, true);
-    const TDeviationPoint* p = PointAt(Series(kDeviationPosKey).points, pos.LowLimit());
-    const TDeviationPoint* n = PointAt(Series(kDeviationNegKey).points, -neg.LowLimit());
+    const TDeviationPoint* p = PointAt(Series(kDeviationPosKey).Points, pos.LowLimit());
+    const TDeviationPoint* n = PointAt(Series(kDeviationNegKey).Points, -neg.LowLimit());
     if (!p || !n || !anchored) return;
     const QByteArray u = unit.toUtf8();
     info_ = QString::asprintf(
@@ -126,7 +126,7 @@ void TDeviationView::Refresh(const TDeviceCollectors& collectors, TClockTime now
                   "Time:%s ")
             .toUtf8()
             .constData(),
-        pos.LowLimit(), u.constData(), p->y, "%", -neg.LowLimit(), u.constData(), n->y, "%",
+        pos.LowLimit(), u.constData(), p->Y, "%", -neg.LowLimit(), u.constData(), n->Y, "%",
         time.toUtf8().constData());
     axis_ = {-130.0, 130.0};
   }
@@ -136,31 +136,31 @@ void TDeviationView::Refresh(const TDeviceCollectors& collectors, TClockTime now
 void TDeviationView::MoveCursor(int key, double x) {
   TSeries& s = Series(key);
   const TDeviationPoint* best = nullptr;
-  for (const TDeviationPoint& p : s.points) {
-    if (!best || std::abs(p.x - x) < std::abs(best->x - x)) best = &p;
+  for (const TDeviationPoint& p : s.Points) {
+    if (!best || std::abs(p.X - x) < std::abs(best->X - x)) best = &p;
   }
-  s.cursor = best ? best->x : x;
+  s.Cursor = best ? best->X : x;
 }
 
 std::optional<double> TDeviationView::CursorX(int key) const {
   const TSeries* s = Find(key);
-  return s ? s->cursor : std::nullopt;
+  return s ? s->Cursor : std::nullopt;
 }
 
 std::optional<TDeviationReadout> TDeviationView::Readout(int key, double fallbackX,
                                                          const QString& format,
                                                          const QString& unit) {
   TSeries& s = Series(key);
-  if (s.points.empty()) return std::nullopt;
-  if (!s.cursor || !PointAt(s.points, *s.cursor)) s.cursor = fallbackX;
-  const TDeviationPoint* at = PointAt(s.points, *s.cursor);
+  if (s.Points.empty()) return std::nullopt;
+  if (!s.Cursor || !PointAt(s.Points, *s.Cursor)) s.Cursor = fallbackX;
+  const TDeviationPoint* at = PointAt(s.Points, *s.Cursor);
   if (!at) return std::nullopt;
   TDeviationReadout r;
-  r.key = key;
-  r.x = at->x;
-  r.y = at->y;
-  r.text =
-      QString::asprintf(format.toUtf8().constData(), at->x, unit.toUtf8().constData(), at->y, "%");
+  r.Key = key;
+  r.X = at->X;
+  r.Y = at->Y;
+  r.Text =
+      QString::asprintf(format.toUtf8().constData(), at->X, unit.toUtf8().constData(), at->Y, "%");
   return r;
 }
 
@@ -174,11 +174,11 @@ std::vector<TDeviationReadout> TDeviationView::Readouts(double threshold, const 
     return out;
   }
   if (auto r = Readout(kDeviationPosKey, threshold, Translate(" Pos: %.1f %s - %.1f%s "), unit)) {
-    r->labelAtRight = true;
+    r->LabelAtRight = true;
     out.push_back(*r);
   }
   if (auto r = Readout(kDeviationNegKey, -threshold, Translate(" Neg: %.1f %s - %.1f%s "), unit)) {
-    r->lineToZero = true;
+    r->LineToZero = true;
     out.push_back(*r);
   }
   return out;

@@ -22,21 +22,21 @@ inline constexpr int kDeviationPosKey = 2;
 inline constexpr int kDeviationNegKey = 3;
 
 struct TDeviationPoint {
-  double x = 0;  // kHz (negated for the negative peaks)
-  double y = 0;  // percent of values at or above x
-  TColor color = 0;
+  double X = 0;  // kHz (negated for the negative peaks)
+  double Y = 0;  // percent of values at or above x
+  TColor Color = 0;
 
   bool operator==(const TDeviationPoint&) const = default;
 };
 
 // One cursor read-out: a dashed red horizontal line at `y` and a label box with `text`.
 struct TDeviationReadout {
-  int key = 0;   // series (and cursor) the read-out belongs to
-  double x = 0;  // cursor position, kHz
-  double y = 0;  // percent
-  QString text;
-  bool lineToZero = false;    // the line ends at the zero bar instead of the plot's right edge
-  bool labelAtRight = false;  // the label ends 10 px left of the right edge (else starts 10 px
+  int Key = 0;   // series (and cursor) the read-out belongs to
+  double X = 0;  // cursor position, kHz
+  double Y = 0;  // percent
+  QString Text;
+  bool LineToZero = false;    // the line ends at the zero bar instead of the plot's right edge
+  bool LabelAtRight = false;  // the label ends 10 px left of the right edge (else starts 10 px
                               // right of the left edge)
 };
 
@@ -77,8 +77,8 @@ class TDeviationView {
  private:
   class TStore;
   struct TSeries {
-    std::vector<TDeviationPoint> points;
-    std::optional<double> cursor;
+    std::vector<TDeviationPoint> Points;
+    std::optional<double> Cursor;
   };
   TSeries& Series(int key);
   const TSeries* Find(int key) const;

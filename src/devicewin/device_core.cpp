@@ -37,18 +37,18 @@ void TDeviceCore::MakeLogin() {
   login_ = std::make_unique<TLoginSequence>(dev_);
   login_->SetPassword(password_);
   TLoginSequence::Events& ev = login_->events();
-  ev.deviceInfo = [this](const msg::DeviceInfo&, bool hideGroupDetector) {
+  ev.DeviceInfo = [this](const msg::DeviceInfo&, bool hideGroupDetector) {
     rds_.HideGroupDetector(hideGroupDetector);
     Notify(ccRds);
   };
-  ev.controlGranted = [this] {
+  ev.ControlGranted = [this] {
     EnablePages(true);
     EnableControls(true);
   };
-  ev.refused = [this](int reason) {
+  ev.Refused = [this](int reason) {
     if (events_.Refused) events_.Refused(reason);
   };
-  ev.rfThreshold = [this](int dbuv) {
+  ev.RfThreshold = [this](int dbuv) {
     if (events_.RfThreshold) events_.RfThreshold(dbuv);
   };
 }
@@ -320,8 +320,8 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
   scan_.FrameReceived();
   const TFrameQuantities q = FrameQuantities(m);
   lastFrame_ = q;
-  const uint32_t deviceTimeMs = m.time10ms * 10u;
-  const int frequencyKHz = int(m.frequency10kHz) * 10;
+  const uint32_t deviceTimeMs = m.Time10ms * 10u;
+  const int frequencyKHz = int(m.Frequency10kHz) * 10;
 
   display_.Rds = m.RdsPresent();
   display_.Stereo = m.Stereo();
@@ -341,10 +341,10 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
   } else {
     const TClockTime received = clock_.Local(change.Time);
     for (size_t i = 0; i < collectors_.size(); ++i) {
-      collectors_[i].AddValue(deviceTimeMs, kDeviceCollectorSetups[i].rule, q[i], received);
+      collectors_[i].AddValue(deviceTimeMs, kDeviceCollectorSetups[i].Rule, q[i], received);
     }
     for (size_t i = 0; i < balloons_.size(); ++i) {
-      balloons_[i].ShowValues("%.1f", collectors_[size_t(kMainQuantities[i].collector)]);
+      balloons_[i].ShowValues("%.1f", collectors_[size_t(kMainQuantities[i].Collector)]);
     }
   }
   changes |= ccBalloons;
@@ -377,7 +377,7 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
 
 void TDeviceCore::UpdateMainTab(const TFrameQuantities& q) {
   for (size_t i = 0; i < main_.size(); ++i) {
-    const int c = kMainQuantities[i].collector;
+    const int c = kMainQuantities[i].Collector;
     TMainReadout& r = main_[i];
     r.Meter = q[size_t(c)];
     r.Value = QString::asprintf("%.1f", r.Meter);

@@ -3,17 +3,17 @@
 namespace qv {
 
 TFrameQuantities FrameQuantities(const msg::Measurement& m) {
-  return {double(m.mpx),
-          double(m.posPeakHalf) * 2.0,
-          double(m.negPeakHalf) * 2.0,
-          double(m.mpxMean),
-          double(m.mpxMin),
-          double(m.left),
-          double(m.right),
-          double(m.rf),
-          double(m.pilot),
-          double(m.rds),
-          double(m.multipath)};
+  return {double(m.Mpx),
+          double(m.PosPeakHalf) * 2.0,
+          double(m.NegPeakHalf) * 2.0,
+          double(m.MpxMean),
+          double(m.MpxMin),
+          double(m.Left),
+          double(m.Right),
+          double(m.Rf),
+          double(m.Pilot),
+          double(m.Rds),
+          double(m.Multipath)};
 }
 
 }  // namespace qv

@@ -20,10 +20,10 @@ inline constexpr std::array<const char*, kDeviceCollectorCount> kQuantityKeys = 
     "right", "rf",     "pilot",  "rds",     "multipath"};
 
 struct TMainQuantity {
-  int tag;              // label tag, 1..9
-  const char* caption;  // caption label of the meter
-  const char* title;    // title of the value balloon
-  int collector;
+  int Tag;              // label tag, 1..9
+  const char* Caption;  // caption label of the meter
+  const char* Title;    // title of the value balloon
+  int Collector;
 };
 
 inline constexpr int kMainQuantityCount = 9;

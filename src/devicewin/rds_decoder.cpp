@@ -45,51 +45,51 @@ bool TRdsDecoder::OnMessage(QByteArrayView payload) {
 
 void TRdsDecoder::OnPi(const msg::RdsPi& m) {
   texts_.PiLabel = Translate("PI");
-  texts_.Pi = QString::asprintf("%4X", unsigned(m.pi));
-  texts_.Pty = Translate(PtyName(m.pty));
-  texts_.Tp = Translate(FlagText(m.tp ? 1 : 0));
+  texts_.Pi = QString::asprintf("%4X", unsigned(m.Pi));
+  texts_.Pty = Translate(PtyName(m.Pty));
+  texts_.Tp = Translate(FlagText(m.Tp ? 1 : 0));
 }
 
 void TRdsDecoder::OnPs(const msg::RdsPs& m) {
-  texts_.Ps = RdsCharacters(m.ps);
-  texts_.Ta = Translate(FlagText(m.ta ? 1 : 0));
-  texts_.Ms = Translate(MusicSpeechText(m.music ? 1 : 0));
-  texts_.Di = QString::number(m.di);
+  texts_.Ps = RdsCharacters(m.Ps);
+  texts_.Ta = Translate(FlagText(m.Ta ? 1 : 0));
+  texts_.Ms = Translate(MusicSpeechText(m.Music ? 1 : 0));
+  texts_.Di = QString::number(m.Di);
   // The line reads d0, d1, d2, d3; the naming table's selectors run from d3 down to d0.
   QStringList parts;
-  for (int selector = 3; selector >= 0; --selector) parts << Translate(DiText(m.di, selector));
+  for (int selector = 3; selector >= 0; --selector) parts << Translate(DiText(m.Di, selector));
   texts_.DiAll = parts.join(QStringLiteral(", "));
 }
 
 void TRdsDecoder::OnRadioText(const msg::RdsRadioText& m) {
-  (m.isB ? texts_.RadioTextB : texts_.RadioTextA) = RdsCharacters(m.text);
+  (m.IsB ? texts_.RadioTextB : texts_.RadioTextA) = RdsCharacters(m.Text);
 }
 
 void TRdsDecoder::OnClockTime(const msg::RdsClockTime& m) {
-  const TRDSDateTime t = DecodeClockTime(m.mjd, m.timeWord);
+  const TRDSDateTime t = DecodeClockTime(m.Mjd, m.TimeWord);
   const auto text = [](const std::string& s) { return QString::fromStdString(s); };
-  texts_.Day = text(t.day);
-  texts_.Month = t.month.empty() ? QString() : Translate(t.month.c_str());
-  texts_.Year = text(t.year);
-  texts_.Weekday = t.weekday.empty() ? QString() : Translate(t.weekday.c_str());
-  texts_.Hour = text(t.hour);
-  texts_.Minute = text(t.minute);
-  texts_.Offset = text(t.offset);
+  texts_.Day = text(t.Day);
+  texts_.Month = t.Month.empty() ? QString() : Translate(t.Month.c_str());
+  texts_.Year = text(t.Year);
+  texts_.Weekday = t.Weekday.empty() ? QString() : Translate(t.Weekday.c_str());
+  texts_.Hour = text(t.Hour);
+  texts_.Minute = text(t.Minute);
+  texts_.Offset = text(t.Offset);
 }
 
 void TRdsDecoder::OnAf(const msg::RdsAf& m) {
-  if (m.method == 1) {
+  if (m.Method == 1) {
     texts_.AfList.clear();
     texts_.AfMethod = Translate("A");
-    texts_.AfCount = QString::number(m.count);
-    for (const uint8_t code : m.codes) texts_.AfList << AfFrequencyText(code);
-  } else if (m.method == 2) {
+    texts_.AfCount = QString::number(m.Count);
+    for (const uint8_t code : m.Codes) texts_.AfList << AfFrequencyText(code);
+  } else if (m.Method == 2) {
     texts_.AfList.clear();
     texts_.AfMethod = Translate("B");
-    texts_.AfCount = QString::number((int(m.count) - 1) / 2);
-    for (const auto& [f1, f2] : m.pairs) {
+    texts_.AfCount = QString::number((int(m.Count) - 1) / 2);
+    for (const auto& [f1, f2] : m.Pairs) {
       if (f1 == f2) continue;
-      const int code = f1 == m.tuned ? f2 : f1;
+      const int code = f1 == m.Tuned ? f2 : f1;
       const QString format = f1 > f2 ? Translate("%3.1f (reg.)") : Translate("%3.1f (same)");
       texts_.AfList << QString::asprintf(format.toUtf8().constData(), (code + 875) / 10.0);
     }
@@ -111,16 +111,16 @@ void TRdsDecoder::UpdateLamps(int type, uint16_t bits, TClockTime now) {
 
 void TRdsDecoder::OnMeasurement(const msg::Measurement& m, bool rdsTabShown, TClockTime now) {
   if (rdsTabShown) {
-    if (m.hasGroups) {
-      UpdateLamps(0, m.groupsA, now);
-      UpdateLamps(1, m.groupsB, now);
+    if (m.HasGroups) {
+      UpdateLamps(0, m.GroupsA, now);
+      UpdateLamps(1, m.GroupsB, now);
     }
-    const double quality = m.rdsQuality > 100.0f ? 100.0 : double(m.rdsQuality);
+    const double quality = m.RdsQuality > 100.0f ? 100.0 : double(m.RdsQuality);
     texts_.Quality =
         QString::asprintf(Translate("RDS Quality : %.1f%s").toUtf8().constData(), quality, "%");
     texts_.QualityMeter = quality;
   }
-  texts_.Ber = QString::asprintf("%1.4f", double(m.ber));
+  texts_.Ber = QString::asprintf("%1.4f", double(m.Ber));
 }
 
 void TRdsDecoder::ClearTexts() {

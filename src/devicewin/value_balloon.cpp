@@ -6,7 +6,7 @@ namespace qv {
 namespace {
 
 struct TPrefixes {
-  QString min, now, avg, max;
+  QString Min, Now, Avg, Max;
 };
 
 TPrefixes Prefixes() {
@@ -27,7 +27,7 @@ void TValueBalloon::ShowValues(const char* format, const TValueCollector& collec
 void TValueBalloon::ShowText(const QString& text) {
   collector_ = nullptr;
   const TPrefixes p = Prefixes();
-  lines_ = {p.min + text, p.now + text, p.avg + text, p.max + text};
+  lines_ = {p.Min + text, p.Now + text, p.Avg + text, p.Max + text};
 }
 
 void TValueBalloon::Hold() {
@@ -39,8 +39,8 @@ TBalloonLines TValueBalloon::Lines() const {
   if (!collector_) return lines_;
   const TPrefixes p = Prefixes();
   const auto f = [this](double v) { return QString::asprintf(format_, v); };
-  return {p.min + f(collector_->MinValue()), p.now + f(collector_->LastValue()),
-          p.avg + f(collector_->Mean()), p.max + f(collector_->MaxValue())};
+  return {p.Min + f(collector_->MinValue()), p.Now + f(collector_->LastValue()),
+          p.Avg + f(collector_->Mean()), p.Max + f(collector_->MaxValue())};
 }
 
 }  // namespace qv

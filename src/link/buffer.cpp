@@ -7,15 +7,15 @@ namespace qv {
 bool TBuffer::Post(Item item) {
   std::lock_guard lock(mutex_);
   items_.push_back(std::move(item));
-  if (wake_pending_) return false;
-  wake_pending_ = true;
+  if (wakePending_) return false;
+  wakePending_ = true;
   return true;
 }
 
 std::optional<TBuffer::Item> TBuffer::Take() {
   std::lock_guard lock(mutex_);
   if (items_.empty()) {
-    wake_pending_ = false;
+    wakePending_ = false;
     return std::nullopt;
   }
   Item item = std::move(items_.front());
@@ -25,10 +25,10 @@ std::optional<TBuffer::Item> TBuffer::Take() {
 
 bool TBuffer::DropData() {
   std::lock_guard lock(mutex_);
-  items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& i) { return i.isData; }),
+  items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& i) { return i.IsData; }),
                items_.end());
-  if (wake_pending_ || items_.empty()) return false;
-  wake_pending_ = true;
+  if (wakePending_ || items_.empty()) return false;
+  wakePending_ = true;
   return true;
 }
 

@@ -16,11 +16,11 @@ namespace qv {
 class TBuffer {
  public:
   struct Item {
-    bool isData = false;
-    TConnStatus status = stUnknown;
-    QByteArray data;
-    TDateTime arrival{};
-    uint32_t pid = 0;
+    bool IsData = false;
+    TConnStatus Status = stUnknown;
+    QByteArray Data;
+    TDateTime Arrival{};
+    uint32_t Pid = 0;
   };
 
   // Appends an item. Returns true when the owner must be woken (no wake-up is pending yet).
@@ -34,7 +34,7 @@ class TBuffer {
  private:
   mutable std::mutex mutex_;
   std::deque<Item> items_;
-  bool wake_pending_ = false;
+  bool wakePending_ = false;
 };
 
 }  // namespace qv

@@ -21,8 +21,8 @@ void TConnWorker::Post(std::function<void()> fn) {
   {
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(fn));
-    if (run_pending_) return;
-    run_pending_ = true;
+    if (runPending_) return;
+    runPending_ = true;
   }
   if (shared_)
     shared_->Schedule(this);
@@ -36,7 +36,7 @@ void TConnWorker::RunPosted() {
     {
       std::lock_guard lock(mutex_);
       if (posted_.empty()) {
-        run_pending_ = false;
+        runPending_ = false;
         return;
       }
       fn = std::move(posted_.front());
@@ -61,15 +61,15 @@ TConn::TConn(bool silent, TConnWorkerThread* shared) : silent_(silent), shared_(
     thread_->start();
   }
   RunOnWorker([this] {
-    turn_timer_ = new QTimer(worker_);
-    turn_timer_->setSingleShot(true);
-    turn_timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(turn_timer_, &QTimer::timeout, worker_, [this] { Turn(); });
-    receive_timer_ = new QTimer(worker_);
-    receive_timer_->setSingleShot(true);
-    receive_timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(receive_timer_, &QTimer::timeout, worker_, [this] { CheckReceiveTimeout(); });
-    last_attempt_ms_ = NowMs();
+    turnTimer_ = new QTimer(worker_);
+    turnTimer_->setSingleShot(true);
+    turnTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(turnTimer_, &QTimer::timeout, worker_, [this] { Turn(); });
+    receiveTimer_ = new QTimer(worker_);
+    receiveTimer_->setSingleShot(true);
+    receiveTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(receiveTimer_, &QTimer::timeout, worker_, [this] { CheckReceiveTimeout(); });
+    lastAttemptMs_ = NowMs();
   });
 }
 
@@ -77,9 +77,9 @@ TConn::~TConn() {
   Terminate();
   buffer_.DropData();
   Drain();
-  data_listeners_.Clear();
-  sent_listeners_.Clear();
-  status_listeners_.Clear();
+  dataListeners_.Clear();
+  sentListeners_.Clear();
+  statusListeners_.Clear();
 }
 
 void TConn::Terminate() {
@@ -110,10 +110,10 @@ void TConn::Terminate() {
 
 void TConn::ShutdownOnWorker() {
   DoShutdown();
-  delete turn_timer_;
-  delete receive_timer_;
-  turn_timer_ = nullptr;
-  receive_timer_ = nullptr;
+  delete turnTimer_;
+  delete receiveTimer_;
+  turnTimer_ = nullptr;
+  receiveTimer_ = nullptr;
 }
 
 QString TConn::GetName() const { return QStringLiteral("Conn"); }
@@ -121,13 +121,13 @@ QString TConn::GetName() const { return QStringLiteral("Conn"); }
 int TConn::GetVersion() const { return 1; }
 
 bool TConn::BeginConnect() {
-  connect_requested_ = false;
+  connectRequested_ = false;
   if (connected_) {
     PostStatus(stAlreadyConnected);
     return false;
   }
-  last_data_ms_ = 0;
-  connect_requested_ = true;
+  lastDataMs_ = 0;
+  connectRequested_ = true;
   PostStatus(stConnecting);
   return true;
 }
@@ -140,7 +140,7 @@ bool TConn::Connect() {
 
 void TConn::Disconnect(TConnStatus state) {
   PostStatus(state);
-  drop_requested_ = true;
+  dropRequested_ = true;
   Kick();
 }
 
@@ -166,8 +166,8 @@ bool TConn::SendData(const QByteArray& bytes, qsizetype) {
 }
 
 void TConn::NotifySent(const QByteArray& bytes) {
-  if (silent_ || sent_listeners_.ActiveCount() == 0) return;
-  sent_listeners_.Dispatch(this, bytes, int(bytes.size()), Now(), kSentPid);
+  if (silent_ || sentListeners_.ActiveCount() == 0) return;
+  sentListeners_.Dispatch(this, bytes, int(bytes.size()), Now(), kSentPid);
 }
 
 TConnStatus TConn::DoConnect() { return stConnected; }
@@ -197,27 +197,27 @@ void TConn::RunOnWorker(std::function<void()> fn) {
 
 void TConn::PostStatus(TConnStatus status) {
   TBuffer::Item item;
-  item.status = status;
+  item.Status = status;
   if (buffer_.Post(std::move(item))) WakeOwner();
 }
 
 void TConn::Deliver(QByteArray chunk) {
   TBuffer::Item item;
-  item.isData = true;
-  item.data = std::move(chunk);
-  item.arrival = Now();
-  item.pid = ++chunk_counter_;
-  last_data_ms_ = NowMs();
+  item.IsData = true;
+  item.Data = std::move(chunk);
+  item.Arrival = Now();
+  item.Pid = ++chunkCounter_;
+  lastDataMs_ = NowMs();
   if (buffer_.Post(std::move(item))) WakeOwner();
 }
 
 void TConn::Drain() {
   while (std::optional<TBuffer::Item> item = buffer_.Take()) {
     if (silent_) continue;
-    if (item->isData) {
-      data_listeners_.Dispatch(this, item->data, int(item->data.size()), item->arrival, item->pid);
-    } else if (item->status != stStrobe) {
-      status_listeners_.Dispatch(this, item->status);
+    if (item->IsData) {
+      dataListeners_.Dispatch(this, item->Data, int(item->Data.size()), item->Arrival, item->Pid);
+    } else if (item->Status != stStrobe) {
+      statusListeners_.Dispatch(this, item->Status);
     }
   }
 }
@@ -226,52 +226,52 @@ void TConn::Drain() {
 // just come up, and the drop phase. A turn that made an attempt leaves the drop to the turn after
 // the retry pause, as the polling worker of the original device link did.
 void TConn::Turn() {
-  if (!turn_timer_) return;
+  if (!turnTimer_) return;
   bool attempted = false;
-  if (connect_requested_) {
-    const long long since = NowMs() - last_attempt_ms_;
-    if (since > retry_interval_) {
+  if (connectRequested_) {
+    const long long since = NowMs() - lastAttemptMs_;
+    if (since > retryInterval_) {
       Attempt();
       attempted = true;
-      if (connect_requested_ || drop_requested_)
-        turn_timer_->start(retry_interval_ + (connected_ ? 0 : idle_interval_.load()));
-    } else if (!turn_timer_->isActive()) {
-      turn_timer_->start(int(retry_interval_ - since + 1));
+      if (connectRequested_ || dropRequested_)
+        turnTimer_->start(retryInterval_ + (connected_ ? 0 : idleInterval_.load()));
+    } else if (!turnTimer_->isActive()) {
+      turnTimer_->start(int(retryInterval_ - since + 1));
     }
   } else {
     attempts_ = 0;
   }
-  if (connected_ && !drop_requested_) {
-    if (last_data_ms_ == 0) {
-      last_data_ms_ = NowMs();
+  if (connected_ && !dropRequested_) {
+    if (lastDataMs_ == 0) {
+      lastDataMs_ = NowMs();
       ArmReceiveTimer();
     }
     ReceiveNow();
   }
-  if (drop_requested_ && !attempted) Drop();
+  if (dropRequested_ && !attempted) Drop();
 }
 
 void TConn::Attempt() {
   PostStatus(stConnecting);
-  last_attempt_ms_ = NowMs();
+  lastAttemptMs_ = NowMs();
   TConnStatus r = DoConnect();
   if (r == stConnected) {
     connected_ = true;
-    connect_requested_ = false;
-    last_data_ms_ = 0;
+    connectRequested_ = false;
+    lastDataMs_ = 0;
   } else if (r == stConnecting) {
-    if (attempts_ == max_connect_attempts_) {
+    if (attempts_ == maxConnectAttempts_) {
       r = stConnectTimeout;
-      connect_requested_ = false;
-      drop_requested_ = true;
+      connectRequested_ = false;
+      dropRequested_ = true;
       attempts_ = 0;
       PostStatus(stUnableToConnect);
     } else {
       ++attempts_;
     }
   } else {
-    connect_requested_ = false;
-    drop_requested_ = true;
+    connectRequested_ = false;
+    dropRequested_ = true;
     attempts_ = 0;
     PostStatus(stUnableToConnect);
   }
@@ -281,21 +281,21 @@ void TConn::Attempt() {
 void TConn::NotifyConnected() {
   // The flags change before the state is posted: a listener that sends on stConnected must find
   // the link up.
-  connect_requested_ = false;
+  connectRequested_ = false;
   connected_ = true;
-  last_data_ms_ = NowMs();
+  lastDataMs_ = NowMs();
   ArmReceiveTimer();
   PostStatus(stConnected);
 }
 
 void TConn::NotifyReadable() {
-  if (connected_ && !drop_requested_) ReceiveNow();
+  if (connected_ && !dropRequested_) ReceiveNow();
 }
 
 void TConn::NotifyFailure(TConnStatus status) {
-  if (!connected_ || drop_requested_) return;
+  if (!connected_ || dropRequested_) return;
   PostStatus(status);
-  drop_requested_ = true;
+  dropRequested_ = true;
   Drop();
 }
 
@@ -307,32 +307,32 @@ void TConn::ReceiveNow() {
     return;
   }
   PostStatus(r);
-  drop_requested_ = true;
+  dropRequested_ = true;
   Drop();
 }
 
 void TConn::ArmReceiveTimer() {
-  if (receive_timer_) receive_timer_->start(receive_timeout_);
+  if (receiveTimer_) receiveTimer_->start(receiveTimeout_);
 }
 
 void TConn::CheckReceiveTimeout() {
-  if (!connected_ || drop_requested_) return;
-  const long long elapsed = NowMs() - last_data_ms_;
-  if (receive_timeout_enabled_ && elapsed >= receive_timeout_) {
+  if (!connected_ || dropRequested_) return;
+  const long long elapsed = NowMs() - lastDataMs_;
+  if (receiveTimeoutEnabled_ && elapsed >= receiveTimeout_) {
     PostStatus(stSocketError);
-    drop_requested_ = true;
+    dropRequested_ = true;
     Drop();
     return;
   }
   const long long left =
-      receive_timeout_enabled_ ? receive_timeout_ - elapsed : receive_timeout_.load();
-  receive_timer_->start(int(std::max<long long>(1, left)));
+      receiveTimeoutEnabled_ ? receiveTimeout_ - elapsed : receiveTimeout_.load();
+  receiveTimer_->start(int(std::max<long long>(1, left)));
 }
 
 void TConn::Drop() {
-  drop_requested_ = false;
-  connect_requested_ = false;
-  if (receive_timer_) receive_timer_->stop();
+  dropRequested_ = false;
+  connectRequested_ = false;
+  if (receiveTimer_) receiveTimer_->stop();
   if (connected_) {
     QByteArray chunk;
     if (DoReceive(chunk) == stConnected && !chunk.isEmpty()) Deliver(std::move(chunk));

@@ -68,33 +68,33 @@ class TConn : public QObject {
   template <class C>
   void ToggleDataHandler(C* obj,
                          void (C::*m)(TConn*, const QByteArray&, int, TDateTime, uint32_t)) {
-    data_listeners_.Toggle(obj, m);
+    dataListeners_.Toggle(obj, m);
   }
   template <class C>
   void ToggleSentHandler(C* obj,
                          void (C::*m)(TConn*, const QByteArray&, int, TDateTime, uint32_t)) {
-    sent_listeners_.Toggle(obj, m);
+    sentListeners_.Toggle(obj, m);
   }
   template <class C>
   void ToggleStatusHandler(C* obj, void (C::*m)(TConn*, TConnStatus)) {
-    status_listeners_.Toggle(obj, m);
+    statusListeners_.Toggle(obj, m);
   }
-  const DataListeners& DataHandlers() const { return data_listeners_; }
-  const StatusListeners& StatusHandlers() const { return status_listeners_; }
+  const DataListeners& DataHandlers() const { return dataListeners_; }
+  const StatusListeners& StatusHandlers() const { return statusListeners_; }
 
   // Timing, in milliseconds. Set before Connect; the defaults are the device link's.
-  int RetryInterval() const { return retry_interval_; }
-  void SetRetryInterval(int ms) { retry_interval_ = ms; }
-  int MaxConnectAttempts() const { return max_connect_attempts_; }
-  void SetMaxConnectAttempts(int n) { max_connect_attempts_ = n; }
-  int ReceiveTimeout() const { return receive_timeout_; }
-  void SetReceiveTimeout(int ms) { receive_timeout_ = ms; }
-  bool ReceiveTimeoutEnabled() const { return receive_timeout_enabled_; }
-  void SetReceiveTimeoutEnabled(bool on) { receive_timeout_enabled_ = on; }
+  int RetryInterval() const { return retryInterval_; }
+  void SetRetryInterval(int ms) { retryInterval_ = ms; }
+  int MaxConnectAttempts() const { return maxConnectAttempts_; }
+  void SetMaxConnectAttempts(int n) { maxConnectAttempts_ = n; }
+  int ReceiveTimeout() const { return receiveTimeout_; }
+  void SetReceiveTimeout(int ms) { receiveTimeout_ = ms; }
+  bool ReceiveTimeoutEnabled() const { return receiveTimeoutEnabled_; }
+  void SetReceiveTimeoutEnabled(bool on) { receiveTimeoutEnabled_ = on; }
   // Pause of a worker that is not connected before its next turn (the connect retry cadence is
   // RetryInterval + IdleInterval).
-  int IdleInterval() const { return idle_interval_; }
-  void SetIdleInterval(int ms) { idle_interval_ = ms; }
+  int IdleInterval() const { return idleInterval_; }
+  void SetIdleInterval(int ms) { idleInterval_ = ms; }
 
  protected:
   // Transport steps, worker thread.
@@ -129,9 +129,9 @@ class TConn : public QObject {
   void PostStatus(TConnStatus status);
   void NotifySent(const QByteArray& bytes);
 
-  std::atomic<bool> connect_requested_{false};
+  std::atomic<bool> connectRequested_{false};
   std::atomic<bool> connected_{false};
-  std::atomic<bool> drop_requested_{false};
+  std::atomic<bool> dropRequested_{false};
 
  private Q_SLOTS:
   void Drain();
@@ -149,18 +149,18 @@ class TConn : public QObject {
   void ShutdownOnWorker();
 
   std::atomic<bool> silent_;
-  std::atomic<int> retry_interval_{1000};
-  std::atomic<int> max_connect_attempts_{5};
-  std::atomic<int> receive_timeout_{60000};
-  std::atomic<bool> receive_timeout_enabled_{true};
-  std::atomic<int> idle_interval_{1000};
-  std::atomic<long long> last_data_ms_{
+  std::atomic<int> retryInterval_{1000};
+  std::atomic<int> maxConnectAttempts_{5};
+  std::atomic<int> receiveTimeout_{60000};
+  std::atomic<bool> receiveTimeoutEnabled_{true};
+  std::atomic<int> idleInterval_{1000};
+  std::atomic<long long> lastDataMs_{
       0};  // monotonic ms; 0 until the first turn of a connected link
 
   TBuffer buffer_;
-  DataListeners data_listeners_;
-  DataListeners sent_listeners_;
-  StatusListeners status_listeners_;
+  DataListeners dataListeners_;
+  DataListeners sentListeners_;
+  StatusListeners statusListeners_;
 
   TConnWorkerThread* shared_ = nullptr;
   QThread* thread_ = nullptr;  // own thread; nullptr on a shared one
@@ -168,11 +168,11 @@ class TConn : public QObject {
   bool terminated_ = false;
 
   // Worker-thread state.
-  QTimer* turn_timer_ = nullptr;
-  QTimer* receive_timer_ = nullptr;
-  long long last_attempt_ms_ = 0;  // monotonic
+  QTimer* turnTimer_ = nullptr;
+  QTimer* receiveTimer_ = nullptr;
+  long long lastAttemptMs_ = 0;  // monotonic
   int attempts_ = 0;
-  uint32_t chunk_counter_ = 0;
+  uint32_t chunkCounter_ = 0;
 };
 
 }  // namespace qv

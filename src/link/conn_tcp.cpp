@@ -9,12 +9,12 @@ constexpr int kSocketBufferBytes = 16384;
 }
 
 QString TAConnTCP::Host() const {
-  QMutexLocker lock(&params_mutex_);
+  QMutexLocker lock(&paramsMutex_);
   return host_;
 }
 
 int TAConnTCP::Port() const {
-  QMutexLocker lock(&params_mutex_);
+  QMutexLocker lock(&paramsMutex_);
   return port_;
 }
 
@@ -29,7 +29,7 @@ int TConnTCPfun::GetVersion() const { return 2; }
 bool TConnTCPfun::Connect() {
   if (!BeginConnect()) return false;
   if (adopted_) {
-    connect_requested_ = false;
+    connectRequested_ = false;
     connected_ = true;
     Kick();
     return true;
@@ -37,7 +37,7 @@ bool TConnTCPfun::Connect() {
   const QString host = Host();
   const int port = Port();
   if (host.isEmpty() || port <= 0 || port > 65535) {
-    connect_requested_ = false;
+    connectRequested_ = false;
     PostStatus(stInvalidConnectionParams);
     return false;
   }
@@ -60,12 +60,12 @@ void TConnTCPfun::SetParams(const QStringList& params) {
 }
 
 void TConnTCPfun::SetHost(const QString& host) {
-  QMutexLocker lock(&params_mutex_);
+  QMutexLocker lock(&paramsMutex_);
   if (host_ != host) host_ = host;
 }
 
 void TConnTCPfun::SetPort(int port) {
-  QMutexLocker lock(&params_mutex_);
+  QMutexLocker lock(&paramsMutex_);
   if (port_ != port) port_ = port;
 }
 
@@ -89,7 +89,7 @@ void TConnTCPfun::CreateSocket() {
   });
   QObject::connect(socket_, &QTcpSocket::readyRead, Worker(), [this] { NotifyReadable(); });
   QObject::connect(socket_, &QTcpSocket::disconnected, Worker(), [this] {
-    if (connected_ && !drop_requested_) {
+    if (connected_ && !dropRequested_) {
       NotifyReadable();
       Disconnect(stDisconnected);
     }

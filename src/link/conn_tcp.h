@@ -24,7 +24,7 @@ class TAConnTCP : public TConn {
   int Port() const;
 
  protected:
-  mutable QMutex params_mutex_;
+  mutable QMutex paramsMutex_;
   QString host_;
   int port_ = 0;
 };

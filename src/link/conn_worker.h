@@ -38,7 +38,7 @@ class TConnWorker : public QObject {
   TConnWorkerThread* shared_;
   std::mutex mutex_;
   std::deque<std::function<void()>> posted_;
-  bool run_pending_ = false;  // a RunPosted call is queued or under way
+  bool runPending_ = false;  // a RunPosted call is queued or under way
 };
 
 }  // namespace qv

@@ -28,8 +28,8 @@ void TConnWorkerThread::Schedule(TConnWorker* worker) {
   {
     std::lock_guard lock(mutex_);
     ready_.push_back(worker);
-    if (run_pending_) return;
-    run_pending_ = true;
+    if (runPending_) return;
+    runPending_ = true;
   }
   QMetaObject::invokeMethod(this, "RunReady", Qt::QueuedConnection);
 }
@@ -41,7 +41,7 @@ void TConnWorkerThread::RunReady() {
     {
       std::lock_guard lock(mutex_);
       if (ready_.empty()) {
-        run_pending_ = false;
+        runPending_ = false;
         return;
       }
       batch.swap(ready_);

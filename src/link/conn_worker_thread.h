@@ -46,7 +46,7 @@ class TConnWorkerThread : public QObject {
   std::mutex mutex_;
   std::condition_variable idle_;
   std::vector<TConnWorker*> ready_;  // in scheduling order
-  bool run_pending_ = false;         // a RunReady call is queued or under way
+  bool runPending_ = false;          // a RunReady call is queued or under way
   TConnWorker* running_ = nullptr;   // the worker whose work is under way
 };
 

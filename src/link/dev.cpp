@@ -71,8 +71,8 @@ void TDev::SetSilent(bool silent) {
 }
 
 void TDev::SetSubPos(int subPos) {
-  if (sub_pos_ == subPos) return;
-  sub_pos_ = subPos;
+  if (subPos_ == subPos) return;
+  subPos_ = subPos;
   NotifyAction(daChangeSubPos);
 }
 
@@ -81,7 +81,7 @@ void TDev::SetConfig(const TGroupDevice* group) {
   NotifyAction(daChangeConfig);
 }
 
-void TDev::NotifyAction(TdAction action) { action_listeners_.Dispatch(this, action); }
+void TDev::NotifyAction(TdAction action) { actionListeners_.Dispatch(this, action); }
 
 void TDev::OnConnData(TConn*, const QByteArray& data, int size, TDateTime, uint32_t) {
   if (silent_) return;
@@ -95,14 +95,14 @@ void TDev::OnConnData(TConn*, const QByteArray& data, int size, TDateTime, uint3
 }
 
 void TDev::OnConnStatus(TConn*, TConnStatus status) {
-  last_status_ = status;
+  lastStatus_ = status;
   if (codec_ && IsLinkDown(status)) codec_->Reset();
   if (silent_) return;
-  status_listeners_.Dispatch(this, status);
+  statusListeners_.Dispatch(this, status);
 }
 
 void TDev::OnPacket(const TChangeArray& packet, int length) {
-  packet_listeners_.Dispatch(this, packet, length);
+  packetListeners_.Dispatch(this, packet, length);
 }
 
 void TDev::Transmit(QByteArray bytes) {

@@ -85,15 +85,15 @@ class TDev {
 
   template <class C>
   void ToggleActionHandler(C* obj, void (C::*m)(TDev*, TdAction)) {
-    action_listeners_.Toggle(obj, m);
+    actionListeners_.Toggle(obj, m);
   }
   template <class C>
   void ToggleStatusHandler(C* obj, void (C::*m)(TDev*, TConnStatus)) {
-    status_listeners_.Toggle(obj, m);
+    statusListeners_.Toggle(obj, m);
   }
   template <class C>
   void TogglePacketHandler(C* obj, void (C::*m)(TDev*, const TChangeArray&, int)) {
-    packet_listeners_.Toggle(obj, m);
+    packetListeners_.Toggle(obj, m);
   }
   void NotifyAction(TdAction action);
 
@@ -101,11 +101,11 @@ class TDev {
   TProtocolAutomata* Protocol() const { return codec_.get(); }
   const TGroupDevice* Group() const { return group_; }
   bool Silent() const { return silent_; }
-  int SubPos() const { return sub_pos_; }
-  TConnStatus LastStatus() const { return last_status_; }
-  const ActionListeners& ActionHandlers() const { return action_listeners_; }
-  const StatusListeners& StatusHandlers() const { return status_listeners_; }
-  const PacketListeners& PacketHandlers() const { return packet_listeners_; }
+  int SubPos() const { return subPos_; }
+  TConnStatus LastStatus() const { return lastStatus_; }
+  const ActionListeners& ActionHandlers() const { return actionListeners_; }
+  const StatusListeners& StatusHandlers() const { return statusListeners_; }
+  const PacketListeners& PacketHandlers() const { return packetListeners_; }
 
   int GroupId = 0;
   RawDataHook OnRawData;
@@ -117,12 +117,12 @@ class TDev {
   bool silent_ = true;
   TConn* conn_ = nullptr;
   std::unique_ptr<TProtocolAutomata> codec_;
-  int sub_pos_ = 0;
-  ActionListeners action_listeners_;
-  StatusListeners status_listeners_;
-  PacketListeners packet_listeners_;
+  int subPos_ = 0;
+  ActionListeners actionListeners_;
+  StatusListeners statusListeners_;
+  PacketListeners packetListeners_;
   std::unique_ptr<IDeviceForm> form_;
-  TConnStatus last_status_ = stUnknown;
+  TConnStatus lastStatus_ = stUnknown;
   const TGroupDevice* group_ = nullptr;
 };
 

@@ -9,9 +9,9 @@ bool TDevManager::Add(TDev* dev) {
   devs_.emplace_back(dev);
   dev->SetSilent(silent_);
   dev->OnRawData = DefaultRawData;
-  if (default_status_) default_status_(dev);
-  if (default_action_) default_action_(dev);
-  if (default_packet_) default_packet_(dev);
+  if (defaultStatus_) defaultStatus_(dev);
+  if (defaultAction_) defaultAction_(dev);
+  if (defaultPacket_) defaultPacket_(dev);
   if (OnNotify) OnNotify(this, dev, 1);
   if (OnChange) OnChange(this);
   return true;

@@ -35,15 +35,15 @@ class TDevManager {
   TDev::RawDataHook DefaultRawData;
   template <class C>
   void SetDefaultStatusHandler(C* obj, void (C::*m)(TDev*, TConnStatus)) {
-    default_status_ = [obj, m](TDev* d) { d->ToggleStatusHandler(obj, m); };
+    defaultStatus_ = [obj, m](TDev* d) { d->ToggleStatusHandler(obj, m); };
   }
   template <class C>
   void SetDefaultActionHandler(C* obj, void (C::*m)(TDev*, TdAction)) {
-    default_action_ = [obj, m](TDev* d) { d->ToggleActionHandler(obj, m); };
+    defaultAction_ = [obj, m](TDev* d) { d->ToggleActionHandler(obj, m); };
   }
   template <class C>
   void SetDefaultPacketHandler(C* obj, void (C::*m)(TDev*, const TChangeArray&, int)) {
-    default_packet_ = [obj, m](TDev* d) { d->TogglePacketHandler(obj, m); };
+    defaultPacket_ = [obj, m](TDev* d) { d->TogglePacketHandler(obj, m); };
   }
 
   NotifyFn OnNotify;
@@ -52,9 +52,9 @@ class TDevManager {
  private:
   std::vector<std::unique_ptr<TDev>> devs_;
   bool silent_ = false;
-  std::function<void(TDev*)> default_status_;
-  std::function<void(TDev*)> default_action_;
-  std::function<void(TDev*)> default_packet_;
+  std::function<void(TDev*)> defaultStatus_;
+  std::function<void(TDev*)> defaultAction_;
+  std::function<void(TDev*)> defaultPacket_;
 };
 
 }  // namespace qv

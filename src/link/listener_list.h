@@ -12,20 +12,20 @@ namespace qv {
 
 // Identity of a member function, comparable across listener classes.
 struct MethodKey {
-  const std::type_info* type = nullptr;
-  std::array<unsigned char, 2 * sizeof(void*)> bytes{};
+  const std::type_info* Type = nullptr;
+  std::array<unsigned char, 2 * sizeof(void*)> Bytes{};
 
   template <class M>
   static MethodKey Of(M method) {
-    static_assert(sizeof(M) <= sizeof(bytes), "unsupported member function pointer");
+    static_assert(sizeof(M) <= sizeof(Bytes), "unsupported member function pointer");
     MethodKey key;
-    key.type = &typeid(M);
-    std::memcpy(key.bytes.data(), &method, sizeof(M));
+    key.Type = &typeid(M);
+    std::memcpy(key.Bytes.data(), &method, sizeof(M));
     return key;
   }
-  bool empty() const { return type == nullptr; }
+  bool empty() const { return Type == nullptr; }
   bool operator==(const MethodKey& other) const {
-    return type && other.type && *type == *other.type && bytes == other.bytes;
+    return Type && other.Type && *Type == *other.Type && Bytes == other.Bytes;
   }
 };
 
@@ -37,7 +37,7 @@ class TListenerList {
   void Toggle(C* object, void (C::*method)(Args...)) {
     const MethodKey key = MethodKey::Of(method);
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-      if (it->key == key) {
+      if (it->Key == key) {
         *it = Entry{};
         return;
       }
@@ -51,14 +51,14 @@ class TListenerList {
     const size_t n = entries_.size();
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
       const Entry e = entries_[i];
-      if (e.invoke) e.invoke(e.object, e.key, args...);
+      if (e.Invoke) e.Invoke(e.Object, e.Key, args...);
     }
   }
 
   // Number of non-empty entries.
   size_t ActiveCount() const {
     size_t n = 0;
-    for (const Entry& e : entries_) n += e.invoke ? 1 : 0;
+    for (const Entry& e : entries_) n += e.Invoke ? 1 : 0;
     return n;
   }
   // Number of slots, empty ones included.
@@ -68,15 +68,15 @@ class TListenerList {
  private:
   using InvokeFn = void (*)(void*, const MethodKey&, Args...);
   struct Entry {
-    void* object = nullptr;
-    MethodKey key;
-    InvokeFn invoke = nullptr;
+    void* Object = nullptr;
+    MethodKey Key;
+    InvokeFn Invoke = nullptr;
   };
 
   template <class C>
   static void Invoke(void* object, const MethodKey& key, Args... args) {
     void (C::*method)(Args...);
-    std::memcpy(&method, key.bytes.data(), sizeof(method));
+    std::memcpy(&method, key.Bytes.data(), sizeof(method));
     (static_cast<C*>(object)->*method)(args...);
   }
 

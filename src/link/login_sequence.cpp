@@ -43,12 +43,12 @@ void TLoginSequence::Send(const QByteArray& payload) { dev_->SendBytes(payload, 
 void TLoginSequence::OnStatus(TConnStatus status) {
   if (status == stConnected) {
     Send(msg::EncodeIdentityRequest());
-    if (events_.connected) events_.connected();
+    if (events_.Connected) events_.Connected();
   } else if (status == stDisconnected) {
     const int reason = reason_;
-    if (events_.disconnected) events_.disconnected(reason);
+    if (events_.Disconnected) events_.Disconnected(reason);
     reason_ = kNotLoggedIn;
-    device_info_received_ = false;
+    deviceInfoReceived_ = false;
   }
 }
 
@@ -62,13 +62,13 @@ bool TLoginSequence::OnMessage(QByteArrayView payload) {
   if (id == msg::kLoginResult) {
     const std::optional<msg::LoginResult> r = msg::DecodeLoginResult(payload);
     if (!r) return false;
-    if (events_.loginResult) events_.loginResult(r->code);
-    if (r->code == 2) {
+    if (events_.LoginResult) events_.LoginResult(r->Code);
+    if (r->Code == 2) {
       reason_ = kLoggedIn;
-      if (events_.loggedIn) events_.loggedIn();
-    } else if (r->code >= 3 && r->code <= 7) {
-      reason_ = r->code == 3 ? kWrongPassword : int(r->code);
-      if (events_.refused) events_.refused(reason_);
+      if (events_.LoggedIn) events_.LoggedIn();
+    } else if (r->Code >= 3 && r->Code <= 7) {
+      reason_ = r->Code == 3 ? kWrongPassword : int(r->Code);
+      if (events_.Refused) events_.Refused(reason_);
       dev_->Disconnect();
     }
     return false;
@@ -76,24 +76,24 @@ bool TLoginSequence::OnMessage(QByteArrayView payload) {
   if (reason_ != kLoggedIn) return false;
   switch (id) {
     case msg::kInformationTrigger:
-      if (!device_info_received_) Send(msg::EncodeDeviceInfoRequest());
+      if (!deviceInfoReceived_) Send(msg::EncodeDeviceInfoRequest());
       return false;
     case msg::kDeviceInfo: {
       const std::optional<msg::DeviceInfo> info = msg::DecodeDeviceInfo(payload);
       if (!info) return false;
-      device_info_received_ = true;
-      device_info_ = *info;
-      if (events_.deviceInfo) events_.deviceInfo(*info, VersionHidesGroupDetector(info->version));
+      deviceInfoReceived_ = true;
+      deviceInfo_ = *info;
+      if (events_.DeviceInfo) events_.DeviceInfo(*info, VersionHidesGroupDetector(info->Version));
       Send(msg::EncodeControlRequest());
       return false;
     }
     case msg::kControl:
-      if (events_.controlGranted) events_.controlGranted();
+      if (events_.ControlGranted) events_.ControlGranted();
       Send(msg::EncodeRfThresholdRequest());
       return false;
     case msg::kRfThreshold: {
       const std::optional<msg::RfThreshold> t = msg::DecodeRfThreshold(payload);
-      if (t && t->given && events_.rfThreshold) events_.rfThreshold(t->dbuv);
+      if (t && t->Given && events_.RfThreshold) events_.RfThreshold(t->Dbuv);
       return false;
     }
     default:

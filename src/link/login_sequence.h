@@ -39,14 +39,14 @@ bool VersionHidesGroupDetector(QByteArrayView version);
 class TLoginSequence {
  public:
   struct Events {
-    std::function<void()> connected;            // identity request just sent
-    std::function<void(int code)> loginResult;  // every login result, codes 0..255
-    std::function<void()> loggedIn;             // code 2
-    std::function<void(int reason)> refused;    // codes 3..7; the device is disconnected
-    std::function<void(const msg::DeviceInfo&, bool hideGroupDetector)> deviceInfo;
-    std::function<void()> controlGranted;
-    std::function<void(int dbuv)> rfThreshold;     // only when the device gives one
-    std::function<void(int reason)> disconnected;  // reason in force when the link went down
+    std::function<void()> Connected;            // identity request just sent
+    std::function<void(int code)> LoginResult;  // every login result, codes 0..255
+    std::function<void()> LoggedIn;             // code 2
+    std::function<void(int reason)> Refused;    // codes 3..7; the device is disconnected
+    std::function<void(const msg::DeviceInfo&, bool hideGroupDetector)> DeviceInfo;
+    std::function<void()> ControlGranted;
+    std::function<void(int dbuv)> RfThreshold;     // only when the device gives one
+    std::function<void(int reason)> Disconnected;  // reason in force when the link went down
   };
 
   // `dev` sends and disconnects; it must outlive the sequence.
@@ -62,8 +62,8 @@ class TLoginSequence {
 
   int Reason() const { return reason_; }
   bool LoggedIn() const { return reason_ == kLoggedIn; }
-  bool DeviceInfoReceived() const { return device_info_received_; }
-  const msg::DeviceInfo& LastDeviceInfo() const { return device_info_; }
+  bool DeviceInfoReceived() const { return deviceInfoReceived_; }
+  const msg::DeviceInfo& LastDeviceInfo() const { return deviceInfo_; }
 
  private:
   void Send(const QByteArray& payload);
@@ -72,8 +72,8 @@ class TLoginSequence {
   QString password_;
   Events events_;
   int reason_ = kNotLoggedIn;
-  bool device_info_received_ = false;
-  msg::DeviceInfo device_info_;
+  bool deviceInfoReceived_ = false;
+  msg::DeviceInfo deviceInfo_;
 };
 
 }  // namespace qv

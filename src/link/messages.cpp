@@ -66,16 +66,16 @@ QByteArray EncodeTune(uint16_t frequency10kHz) {
 
 QByteArray EncodeBandScanStart(const BandScanStart& m) {
   QByteArray out(1, char(kBandScanStart));
-  out.append(char(m.stepKHz));
-  Put16(out, m.from10kHz);
-  Put16(out, m.to10kHz);
+  out.append(char(m.StepKHz));
+  Put16(out, m.From10kHz);
+  Put16(out, m.To10kHz);
   out.append('\0');
   return out;
 }
 
 QByteArray EncodeIdentity(const Identity& m) {
   QByteArray out(1, char(kIdentity));
-  PutText(out, m.serial, 8, ' ');
+  PutText(out, m.Serial, 8, ' ');
   return out;
 }
 
@@ -86,71 +86,71 @@ QByteArray EncodeLoginResult(uint8_t code) {
 }
 
 QByteArray EncodeBandScanPoints(const BandScanPoints& m) {
-  const int n = std::min<int>(int(m.levels.size()), kMaxBandScanPoints);
+  const int n = std::min<int>(int(m.Levels.size()), kMaxBandScanPoints);
   QByteArray out(1, char(kBandScanPoints));
   out.append(char(n));
-  Put24(out, m.firstKHz);
-  for (int k = 0; k < n; ++k) Put16(out, m.levels[size_t(k)]);
+  Put24(out, m.FirstKHz);
+  for (int k = 0; k < n; ++k) Put16(out, m.Levels[size_t(k)]);
   return out;
 }
 
 QByteArray EncodeMeasurement(const Measurement& m) {
   QByteArray out(1, char(kMeasurement));
   out.reserve(kMeasurementWithGroupsLength);
-  Put32(out, m.time10ms);
-  for (float f : {m.mpx, m.posPeakHalf, m.negPeakHalf, m.mpxMean, m.mpxMin, m.left, m.right, m.rf,
-                  m.pilot, m.rds, m.multipath, m.rdsQuality, m.ber})
+  Put32(out, m.Time10ms);
+  for (float f : {m.Mpx, m.PosPeakHalf, m.NegPeakHalf, m.MpxMean, m.MpxMin, m.Left, m.Right, m.Rf,
+                  m.Pilot, m.Rds, m.Multipath, m.RdsQuality, m.Ber})
     PutF32(out, f);
-  Put16(out, m.frequency10kHz);
-  out.append(char(m.flags));
-  if (m.hasGroups) {
-    Put16(out, m.groupsA);
-    Put16(out, m.groupsB);
+  Put16(out, m.Frequency10kHz);
+  out.append(char(m.Flags));
+  if (m.HasGroups) {
+    Put16(out, m.GroupsA);
+    Put16(out, m.GroupsB);
   }
   return out;
 }
 
 QByteArray EncodeRdsPi(const RdsPi& m) {
   QByteArray out(1, char(kRdsPi));
-  Put16(out, m.pi);
-  out.append(char((m.pty & 0x1F) | (m.tp ? 0x20 : 0)));
+  Put16(out, m.Pi);
+  out.append(char((m.Pty & 0x1F) | (m.Tp ? 0x20 : 0)));
   return out;
 }
 
 QByteArray EncodeRdsPs(const RdsPs& m) {
   QByteArray out(1, char(kRdsPs));
-  PutText(out, m.ps, 8, ' ');
-  out.append(char((m.di & 0x0F) | (m.music ? 0x10 : 0) | (m.ta ? 0x20 : 0)));
+  PutText(out, m.Ps, 8, ' ');
+  out.append(char((m.Di & 0x0F) | (m.Music ? 0x10 : 0) | (m.Ta ? 0x20 : 0)));
   return out;
 }
 
 QByteArray EncodeRdsRadioText(const RdsRadioText& m) {
   QByteArray out(1, char(kRdsRadioText));
-  PutText(out, m.text, 64, ' ');
-  out.append(char(m.isB ? 1 : 0));
+  PutText(out, m.Text, 64, ' ');
+  out.append(char(m.IsB ? 1 : 0));
   return out;
 }
 
 QByteArray EncodeRdsClockTime(const RdsClockTime& m) {
   QByteArray out(1, char(kRdsClockTime));
-  out.append(char((m.mjd >> 15) & 0x03));
-  Put16(out, uint16_t(((m.mjd & 0x7FFF) << 1) | ((m.timeWord >> 16) & 1)));
-  Put16(out, uint16_t(m.timeWord & 0xFFFF));
+  out.append(char((m.Mjd >> 15) & 0x03));
+  Put16(out, uint16_t(((m.Mjd & 0x7FFF) << 1) | ((m.TimeWord >> 16) & 1)));
+  Put16(out, uint16_t(m.TimeWord & 0xFFFF));
   return out;
 }
 
 QByteArray EncodeRdsAf(const RdsAf& m) {
   QByteArray out(1, char(kRdsAf));
-  out.append(char(m.method));
-  out.append(char(m.count));
-  if (m.method == 1) {
-    for (int i = 0; i < m.count; ++i)
-      out.append(char(i < int(m.codes.size()) ? m.codes[size_t(i)] : 0));
-  } else if (m.method == 2) {
-    out.append(char(m.tuned));
-    const int pairs = (int(m.count) - 1) / 2;
+  out.append(char(m.Method));
+  out.append(char(m.Count));
+  if (m.Method == 1) {
+    for (int i = 0; i < m.Count; ++i)
+      out.append(char(i < int(m.Codes.size()) ? m.Codes[size_t(i)] : 0));
+  } else if (m.Method == 2) {
+    out.append(char(m.Tuned));
+    const int pairs = (int(m.Count) - 1) / 2;
     for (int i = 0; i < pairs; ++i) {
-      const auto pr = i < int(m.pairs.size()) ? m.pairs[size_t(i)] : std::pair<uint8_t, uint8_t>{};
+      const auto pr = i < int(m.Pairs.size()) ? m.Pairs[size_t(i)] : std::pair<uint8_t, uint8_t>{};
       out.append(char(pr.first));
       out.append(char(pr.second));
     }
@@ -161,8 +161,8 @@ QByteArray EncodeRdsAf(const RdsAf& m) {
 QByteArray EncodeDeviceInfo(const DeviceInfo& m) {
   QByteArray out(kDeviceInfoLength, '\0');
   out[0] = char(kDeviceInfo);
-  const QByteArray version = m.version.left(9);
-  const QByteArray second = m.second.left(9);
+  const QByteArray version = m.Version.left(9);
+  const QByteArray second = m.Second.left(9);
   std::memcpy(out.data() + 1, version.constData(), size_t(version.size()));
   std::memcpy(out.data() + 32, second.constData(), size_t(second.size()));
   return out;
@@ -170,8 +170,8 @@ QByteArray EncodeDeviceInfo(const DeviceInfo& m) {
 
 QByteArray EncodeRfThreshold(const RfThreshold& m) {
   QByteArray out(1, char(kRfThreshold));
-  out.append(char(m.given ? 1 : 0));
-  out.append(char(m.dbuv));
+  out.append(char(m.Given ? 1 : 0));
+  out.append(char(m.Dbuv));
   return out;
 }
 
@@ -209,31 +209,31 @@ std::optional<BandScanPoints> DecodeBandScanPoints(QByteArrayView p) {
   const int n = U8(p, 1);
   if (p.size() < kBandScanHeaderLength + 2 * n) return std::nullopt;
   BandScanPoints m;
-  m.firstKHz = U24(p, 2);
-  m.levels.reserve(size_t(n));
-  for (int k = 0; k < n; ++k) m.levels.push_back(U16(p, kBandScanHeaderLength + 2 * k));
+  m.FirstKHz = U24(p, 2);
+  m.Levels.reserve(size_t(n));
+  for (int k = 0; k < n; ++k) m.Levels.push_back(U16(p, kBandScanHeaderLength + 2 * k));
   return m;
 }
 
 std::optional<Measurement> DecodeMeasurement(QByteArrayView p) {
   if (!Fits(p, kMeasurement, kMeasurementLength)) return std::nullopt;
   Measurement m;
-  m.length = int(p.size());
-  m.time10ms = U32(p, 1);
-  float* const fields[] = {&m.mpx,       &m.posPeakHalf, &m.negPeakHalf, &m.mpxMean, &m.mpxMin,
-                           &m.left,      &m.right,       &m.rf,          &m.pilot,   &m.rds,
-                           &m.multipath, &m.rdsQuality,  &m.ber};
+  m.Length = int(p.size());
+  m.Time10ms = U32(p, 1);
+  float* const fields[] = {&m.Mpx,       &m.PosPeakHalf, &m.NegPeakHalf, &m.MpxMean, &m.MpxMin,
+                           &m.Left,      &m.Right,       &m.Rf,          &m.Pilot,   &m.Rds,
+                           &m.Multipath, &m.RdsQuality,  &m.Ber};
   int at = 5;
   for (float* f : fields) {
     *f = F32(p, at);
     at += 4;
   }
-  m.frequency10kHz = U16(p, 57);
-  m.flags = U8(p, 59);
+  m.Frequency10kHz = U16(p, 57);
+  m.Flags = U8(p, 59);
   if (p.size() >= kMeasurementWithGroupsLength) {
-    m.hasGroups = true;
-    m.groupsA = U16(p, 60);
-    m.groupsB = U16(p, 62);
+    m.HasGroups = true;
+    m.GroupsA = U16(p, 60);
+    m.GroupsB = U16(p, 62);
   }
   return m;
 }
@@ -257,8 +257,8 @@ std::optional<RdsRadioText> DecodeRdsRadioText(QByteArrayView p) {
 std::optional<RdsClockTime> DecodeRdsClockTime(QByteArrayView p) {
   if (!Fits(p, kRdsClockTime, kRdsClockTimeLength)) return std::nullopt;
   RdsClockTime m;
-  m.mjd = uint32_t(U8(p, 1) & 0x03) * 32768u + (U16(p, 2) >> 1);
-  m.timeWord = uint32_t(U8(p, 3) & 0x01) * 65536u + U16(p, 4);
+  m.Mjd = uint32_t(U8(p, 1) & 0x03) * 32768u + (U16(p, 2) >> 1);
+  m.TimeWord = uint32_t(U8(p, 3) & 0x01) * 65536u + U16(p, 4);
   return m;
 }
 
@@ -271,15 +271,15 @@ int RdsAfLength(uint8_t method, uint8_t n) {
 std::optional<RdsAf> DecodeRdsAf(QByteArrayView p) {
   if (!Fits(p, kRdsAf, 3)) return std::nullopt;
   RdsAf m;
-  m.method = U8(p, 1);
-  m.count = U8(p, 2);
-  if (p.size() < RdsAfLength(m.method, m.count)) return std::nullopt;
-  if (m.method == 1) {
-    for (int i = 0; i < m.count; ++i) m.codes.push_back(U8(p, 3 + i));
-  } else if (m.method == 2) {
-    m.tuned = U8(p, 3);
-    const int pairs = (int(m.count) - 1) / 2;
-    for (int i = 0; i < pairs; ++i) m.pairs.emplace_back(U8(p, 4 + 2 * i), U8(p, 5 + 2 * i));
+  m.Method = U8(p, 1);
+  m.Count = U8(p, 2);
+  if (p.size() < RdsAfLength(m.Method, m.Count)) return std::nullopt;
+  if (m.Method == 1) {
+    for (int i = 0; i < m.Count; ++i) m.Codes.push_back(U8(p, 3 + i));
+  } else if (m.Method == 2) {
+    m.Tuned = U8(p, 3);
+    const int pairs = (int(m.Count) - 1) / 2;
+    for (int i = 0; i < pairs; ++i) m.Pairs.emplace_back(U8(p, 4 + 2 * i), U8(p, 5 + 2 * i));
   }
   return m;
 }

@@ -16,86 +16,86 @@
 namespace qv::msg {
 
 struct Identity {
-  QByteArray serial;  // 8 characters
+  QByteArray Serial;  // 8 characters
 };
 struct Login {
-  QByteArray password;  // exactly 20 characters as sent, padding included
+  QByteArray Password;  // exactly 20 characters as sent, padding included
 };
 struct LoginResult {
-  uint8_t code = 0;
+  uint8_t Code = 0;
 };
 struct Tune {
-  uint16_t frequency10kHz = 0;
+  uint16_t Frequency10kHz = 0;
 };
 struct BandScanStart {
-  uint8_t stepKHz = 0;
-  uint16_t from10kHz = 0;
-  uint16_t to10kHz = 0;
+  uint8_t StepKHz = 0;
+  uint16_t From10kHz = 0;
+  uint16_t To10kHz = 0;
 };
 struct BandScanPoints {
-  uint32_t firstKHz = 0;         // 24 bits on the wire
-  std::vector<uint16_t> levels;  // 0.01 dBuV each
+  uint32_t FirstKHz = 0;         // 24 bits on the wire
+  std::vector<uint16_t> Levels;  // 0.01 dBuV each
 };
 
 struct Measurement {
-  uint32_t time10ms = 0;  // device time counter
-  float mpx = 0;          // kHz
-  float posPeakHalf = 0;  // kHz, half the true positive peak
-  float negPeakHalf = 0;  // kHz, half the true negative peak
-  float mpxMean = 0;      // kHz
-  float mpxMin = 0;       // kHz
-  float left = 0;         // dB
-  float right = 0;        // dB
-  float rf = 0;           // dBuV
-  float pilot = 0;        // kHz
-  float rds = 0;          // kHz
-  float multipath = 0;    // %
-  float rdsQuality = 0;   // %
-  float ber = 0;
-  uint16_t frequency10kHz = 0;
-  uint8_t flags = 0;       // bits 0-1 stereo code, bit 2 RDS present
-  bool hasGroups = false;  // a 64-byte frame
-  uint16_t groupsA = 0;    // bit n: group nA received
-  uint16_t groupsB = 0;    // bit n: group nB received
-  int length = 0;          // payload length as received
+  uint32_t Time10ms = 0;  // device time counter
+  float Mpx = 0;          // kHz
+  float PosPeakHalf = 0;  // kHz, half the true positive peak
+  float NegPeakHalf = 0;  // kHz, half the true negative peak
+  float MpxMean = 0;      // kHz
+  float MpxMin = 0;       // kHz
+  float Left = 0;         // dB
+  float Right = 0;        // dB
+  float Rf = 0;           // dBuV
+  float Pilot = 0;        // kHz
+  float Rds = 0;          // kHz
+  float Multipath = 0;    // %
+  float RdsQuality = 0;   // %
+  float Ber = 0;
+  uint16_t Frequency10kHz = 0;
+  uint8_t Flags = 0;       // bits 0-1 stereo code, bit 2 RDS present
+  bool HasGroups = false;  // a 64-byte frame
+  uint16_t GroupsA = 0;    // bit n: group nA received
+  uint16_t GroupsB = 0;    // bit n: group nB received
+  int Length = 0;          // payload length as received
 
-  bool Stereo() const { return (flags & 0x03) == 1; }
-  bool RdsPresent() const { return (flags & 0x04) != 0; }
+  bool Stereo() const { return (Flags & 0x03) == 1; }
+  bool RdsPresent() const { return (Flags & 0x04) != 0; }
 };
 
 struct RdsPi {
-  uint16_t pi = 0;
-  uint8_t pty = 0;  // 0..31
-  bool tp = false;
+  uint16_t Pi = 0;
+  uint8_t Pty = 0;  // 0..31
+  bool Tp = false;
 };
 struct RdsPs {
-  QByteArray ps;   // 8 characters
-  uint8_t di = 0;  // d0 = bit 0 .. d3 = bit 3
-  bool music = false;
-  bool ta = false;
+  QByteArray Ps;   // 8 characters
+  uint8_t Di = 0;  // d0 = bit 0 .. d3 = bit 3
+  bool Music = false;
+  bool Ta = false;
 };
 struct RdsRadioText {
-  QByteArray text;  // 64 characters
-  bool isB = false;
+  QByteArray Text;  // 64 characters
+  bool IsB = false;
 };
 struct RdsClockTime {
-  uint32_t mjd = 0;       // Modified Julian Day, 17 bits
-  uint32_t timeWord = 0;  // hour bits 16-12, minute 11-6, offset sign 5, half hours 4-0
+  uint32_t Mjd = 0;       // Modified Julian Day, 17 bits
+  uint32_t TimeWord = 0;  // hour bits 16-12, minute 11-6, offset sign 5, half hours 4-0
 };
 struct RdsAf {
-  uint8_t method = 0;                              // 1 = A, 2 = B, others ignored by the client
-  uint8_t count = 0;                               // N as transmitted
-  std::vector<uint8_t> codes;                      // method A
-  uint8_t tuned = 0;                               // method B: code of the tuned transmitter
-  std::vector<std::pair<uint8_t, uint8_t>> pairs;  // method B: (N - 1) div 2 pairs
+  uint8_t Method = 0;                              // 1 = A, 2 = B, others ignored by the client
+  uint8_t Count = 0;                               // N as transmitted
+  std::vector<uint8_t> Codes;                      // method A
+  uint8_t Tuned = 0;                               // method B: code of the tuned transmitter
+  std::vector<std::pair<uint8_t, uint8_t>> Pairs;  // method B: (N - 1) div 2 pairs
 };
 struct DeviceInfo {
-  QByteArray version;  // 9 characters at bytes 1..9
-  QByteArray second;   // 9 characters at bytes 32..40
+  QByteArray Version;  // 9 characters at bytes 1..9
+  QByteArray Second;   // 9 characters at bytes 32..40
 };
 struct RfThreshold {
-  bool given = false;
-  uint8_t dbuv = 0;
+  bool Given = false;
+  uint8_t Dbuv = 0;
 };
 
 // Client to device.

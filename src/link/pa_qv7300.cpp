@@ -28,13 +28,13 @@ QByteArray TPAQV7300::Encode(QByteArrayView payload) const {
 void TPAQV7300::ProcessByte(uint8_t b) {
   if (state_ == ParserState::psAwaitLength) {
     if (b == 0) return;
-    expected_hi_ = 0;
-    expected_lo_ = b;
+    expectedHi_ = 0;
+    expectedLo_ = b;
     state_ = ParserState::psPayload;
     return;
   }
   payload_.append(char(b));
-  if (payload_.size() == expected_hi_ * 256 + expected_lo_) {
+  if (payload_.size() == expectedHi_ * 256 + expectedLo_) {
     NewChange();
     payload_.resize(0);
     state_ = ParserState::psAwaitLength;

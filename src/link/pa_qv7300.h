@@ -27,8 +27,8 @@ class TPAQV7300 : public TProtocolAutomata {
 
  private:
   ParserState state_ = ParserState::psAwaitLength;
-  uint8_t expected_hi_ = 0;  // the framing never sets it; a payload is at most 255 bytes
-  uint8_t expected_lo_ = 0;
+  uint8_t expectedHi_ = 0;  // the framing never sets it; a payload is at most 255 bytes
+  uint8_t expectedLo_ = 0;
   QByteArray payload_;
 };
 

@@ -26,7 +26,7 @@ void TProtocolAutomata::Feed(QByteArrayView bytes) {
   if (count_ > 0) {
     const int length = count_;
     count_ = 0;
-    if (on_changes_) on_changes_(batch_, length);
+    if (onChanges_) onChanges_(batch_, length);
   }
 }
 

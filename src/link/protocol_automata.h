@@ -23,7 +23,7 @@ class TProtocolAutomata {
   TProtocolAutomata(const TProtocolAutomata&) = delete;
   TProtocolAutomata& operator=(const TProtocolAutomata&) = delete;
 
-  void SetOnChanges(OnChanges callback) { on_changes_ = std::move(callback); }
+  void SetOnChanges(OnChanges callback) { onChanges_ = std::move(callback); }
 
   // Back to the initial state; storage is kept.
   virtual void Reset();
@@ -50,7 +50,7 @@ class TProtocolAutomata {
   TChangeArray batch_;
   int count_ = 0;
   QByteArray unframed_;
-  OnChanges on_changes_;
+  OnChanges onChanges_;
 };
 
 }  // namespace qv

@@ -33,9 +33,9 @@ std::pair<int, int> VisibleIndices(std::span<const TCurvePoint> curve, TAxisRang
   const int count = static_cast<int>(curve.size());
   if (count == 0) return {-1, -1};
   int first = 0;
-  while (first < count - 1 && curve[static_cast<size_t>(first)].x < shown.min) ++first;
+  while (first < count - 1 && curve[static_cast<size_t>(first)].X < shown.Min) ++first;
   int last = count - 1;
-  while (last > 0 && curve[static_cast<size_t>(last)].x > shown.max) --last;
+  while (last > 0 && curve[static_cast<size_t>(last)].X > shown.Max) --last;
   return {std::max(first - 1, 0), std::min(last + 1, count - 1)};
 }
 
@@ -80,7 +80,7 @@ void TBandAnalyzer::AddPoint(int32_t frequency, int32_t level) {
   points_.push_back({frequency, level});
   raw_.push_back(p);
   curve_.push_back(p);
-  marker_ = p.x;
+  marker_ = p.X;
   if (view_ != nullptr) {
     view_->CurveAppended(p);
     view_->MarkerMoved(marker_);
@@ -137,7 +137,7 @@ void TBandAnalyzer::SetZoom(int percent) {
     scrollBar_.Min = from_;
     scrollBar_.Max = to_;
     shown_ = ZoomedRange(from_, to_, percent, zoomMode_, marker_);
-    scrollBar_.Position = TruncToInt(shown_.min);
+    scrollBar_.Position = TruncToInt(shown_.Min);
   }
   AxesChanged();
   ScrollBarChanged();
@@ -155,7 +155,7 @@ void TBandAnalyzer::ScrollTo(int32_t position) {
 
 void TBandAnalyzer::PanChart(TAxisRange wanted) {
   shown_ = PannedRange(from_, to_, wanted);
-  scrollBar_.Position = TruncToInt(shown_.min);
+  scrollBar_.Position = TruncToInt(shown_.Min);
   AxesChanged();
   ScrollBarChanged();
   Repaint();
@@ -166,9 +166,9 @@ void TBandAnalyzer::MoveMarker(double frequency) {
   if (!curve_.empty()) {
     const auto nearest = std::min_element(
         curve_.begin(), curve_.end(), [frequency](const TCurvePoint& a, const TCurvePoint& b) {
-          return std::abs(a.x - frequency) < std::abs(b.x - frequency);
+          return std::abs(a.X - frequency) < std::abs(b.X - frequency);
         });
-    marker_ = nearest->x;
+    marker_ = nearest->X;
   }
   if (view_ != nullptr) view_->MarkerMoved(marker_);
   Repaint();
@@ -235,7 +235,7 @@ void TBandAnalyzer::DetectPeaks() {
       continue;
     }
     const TCurvePoint& point = curve_[static_cast<size_t>(index)];
-    peaks_.push_back({TruncToInt(point.x), TruncToInt(point.y), index, true});
+    peaks_.push_back({TruncToInt(point.X), TruncToInt(point.Y), index, true});
   }
 }
 

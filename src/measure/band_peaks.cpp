@@ -9,7 +9,7 @@ std::vector<int> FindPeakIndices(std::span<const TCurvePoint> curve, double refL
   int bestIndex = 0;
   bool run = false;
   for (int i = 0; i < count; ++i) {
-    const double y = curve[static_cast<size_t>(i)].y;
+    const double y = curve[static_cast<size_t>(i)].Y;
     const bool last = i == count - 1;
     if (y >= refLevel && y > best) {
       best = y;

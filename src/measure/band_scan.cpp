@@ -43,8 +43,8 @@ TScanPointsResult TBandScan::PointsReceived(QByteArrayView payload) {
   const auto block = msg::DecodeBandScanPoints(payload);
   if (!block) return TScanPointsResult::spMalformed;
   state_ = TBandScanState::bsScanning;
-  auto f = static_cast<int32_t>(block->firstKHz);
-  for (const uint16_t level : block->levels) {
+  auto f = static_cast<int32_t>(block->FirstKHz);
+  for (const uint16_t level : block->Levels) {
     analyzer_.AddPoint(f, level);
     f += StepKHz();
   }

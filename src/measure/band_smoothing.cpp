@@ -24,7 +24,7 @@ TCurvePoint DeBoor(std::span<const TCurvePoint> p, int k, double u) {
       const double a = (u - lo) / (hi - lo);
       auto& dj = d[static_cast<size_t>(j)];
       const auto& dp = d[static_cast<size_t>(j - 1)];
-      dj = {(1 - a) * dp.x + a * dj.x, (1 - a) * dp.y + a * dj.y};
+      dj = {(1 - a) * dp.X + a * dj.X, (1 - a) * dp.Y + a * dj.Y};
     }
   }
   return d[static_cast<size_t>(k)];

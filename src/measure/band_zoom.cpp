@@ -29,8 +29,8 @@ TAxisRange ScrolledRange(double from, double to, TAxisRange shown, double positi
 TAxisRange PannedRange(double from, double to, TAxisRange wanted) {
   const double width = wanted.Width();
   if (width >= to - from) return {from, to};
-  if (wanted.min < from) return {from, from + width};
-  if (wanted.max > to) return {to - width, to};
+  if (wanted.Min < from) return {from, from + width};
+  if (wanted.Max > to) return {to - width, to};
   return wanted;
 }
 

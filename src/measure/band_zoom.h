@@ -13,10 +13,10 @@ enum class TZoomMode : int {
 };
 
 struct TAxisRange {
-  double min = 0;
-  double max = 0;
+  double Min = 0;
+  double Max = 0;
 
-  double Width() const { return max - min; }
+  double Width() const { return Max - Min; }
   bool operator==(const TAxisRange&) const = default;
 };
 

@@ -5,7 +5,7 @@ namespace qv {
 std::array<TValueCollector, kDeviceCollectorCount> MakeDeviceCollectors() {
   std::array<TValueCollector, kDeviceCollectorCount> collectors;
   for (size_t i = 0; i < collectors.size(); ++i) {
-    if (kDeviceCollectorSetups[i].distribution) {
+    if (kDeviceCollectorSetups[i].Distribution) {
       collectors[i].SetDistributionEnabled(true);
       collectors[i].SetLimits(kDeviationLowLimit, kDeviationHighLimit);
     }

@@ -14,9 +14,9 @@ inline constexpr double kDeviationLowLimit = 75.0;   // kHz
 inline constexpr double kDeviationHighLimit = 80.0;  // kHz
 
 struct TCollectorSetup {
-  const char* unit;
-  TBucketRule rule;
-  bool distribution;  // counted with the limits kDeviationLowLimit and kDeviationHighLimit
+  const char* Unit;
+  TBucketRule Rule;
+  bool Distribution;  // counted with the limits kDeviationLowLimit and kDeviationHighLimit
 };
 
 inline constexpr std::array<TCollectorSetup, kDeviceCollectorCount> kDeviceCollectorSetups = {{

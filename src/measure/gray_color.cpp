@@ -34,40 +34,40 @@ THlsColor RgbToHls(TColor color) {
   const int lo = std::min({r, g, b});
 
   THlsColor hls;
-  hls.luminance = ((hi + lo) * kHlsMax + 255) / 510;
+  hls.Luminance = ((hi + lo) * kHlsMax + 255) / 510;
   if (hi == lo) {
-    hls.hue = 160;
-    hls.saturation = 0;
+    hls.Hue = 160;
+    hls.Saturation = 0;
     return hls;
   }
   const int delta = hi - lo;
-  if (hls.luminance <= 120) {
-    hls.saturation = ((hi + lo) / 2 + delta * kHlsMax) / (hi + lo);
+  if (hls.Luminance <= 120) {
+    hls.Saturation = ((hi + lo) / 2 + delta * kHlsMax) / (hi + lo);
   } else {
-    hls.saturation = ((510 - hi - lo) / 2 + delta * kHlsMax) / (510 - hi - lo);
+    hls.Saturation = ((510 - hi - lo) / 2 + delta * kHlsMax) / (510 - hi - lo);
   }
   const int rNorm = (delta / 2 + hi * 40 - r * 40) / delta;
   const int gNorm = (delta / 2 + hi * 40 - g * 40) / delta;
   const int bNorm = (delta / 2 + hi * 40 - b * 40) / delta;
   if (r == hi) {
-    hls.hue = bNorm - gNorm;
+    hls.Hue = bNorm - gNorm;
   } else if (g == hi) {
-    hls.hue = 80 + rNorm - bNorm;
+    hls.Hue = 80 + rNorm - bNorm;
   } else {
-    hls.hue = 160 + gNorm - rNorm;
+    hls.Hue = 160 + gNorm - rNorm;
   }
-  if (hls.hue < 0) {
-    hls.hue += kHlsMax;
-  } else if (hls.hue > kHlsMax) {
-    hls.hue -= kHlsMax;
+  if (hls.Hue < 0) {
+    hls.Hue += kHlsMax;
+  } else if (hls.Hue > kHlsMax) {
+    hls.Hue -= kHlsMax;
   }
   return hls;
 }
 
 TColor HlsToRgb(const THlsColor& hls) {
-  const int hue = std::clamp(hls.hue, 0, kHlsMax);
-  const int lum = std::clamp(hls.luminance, 0, kHlsMax);
-  const int sat = std::clamp(hls.saturation, 0, kHlsMax);
+  const int hue = std::clamp(hls.Hue, 0, kHlsMax);
+  const int lum = std::clamp(hls.Luminance, 0, kHlsMax);
+  const int sat = std::clamp(hls.Saturation, 0, kHlsMax);
   if (sat == 0) {
     const auto level = static_cast<uint8_t>(lum * 255 / kHlsMax);
     return RgbColor(level, level, level);
@@ -82,7 +82,7 @@ TColor HlsToRgb(const THlsColor& hls) {
 
 TColor GrayColor(TColor color) {
   THlsColor hls = RgbToHls(color);
-  hls.saturation = 0;
+  hls.Saturation = 0;
   return HlsToRgb(hls);
 }
 

@@ -7,9 +7,9 @@
 namespace qv {
 
 struct THlsColor {
-  int hue = 0;         // 0..240; 160 for achromatic colours
-  int luminance = 0;   // 0..240
-  int saturation = 0;  // 0..240
+  int Hue = 0;         // 0..240; 160 for achromatic colours
+  int Luminance = 0;   // 0..240
+  int Saturation = 0;  // 0..240
 };
 
 // RGB to HLS; only the low 24 bits of `color` are read.

@@ -37,13 +37,13 @@ TRDSDateTime DecodeClockTime(uint32_t mjd, uint32_t timeWord) {
   const int offsetHours = static_cast<int>((timeWord >> 1) & 0x0FU);
   const int offsetMinutes = (timeWord & 1U) != 0 ? 30 : 0;
 
-  result.day = Format("%02d", static_cast<int>(dayOfMonth));
-  result.month = MonthName(static_cast<int>(month));
-  result.year = Format("%04d", static_cast<int>(year));
-  result.weekday = WeekdayName(static_cast<int>((mjd + 2U) % 7U));
-  result.hour = Format("%-2u", hour);
-  result.minute = Format("%-2u", minute);
-  result.offset = Format("%s%2d:%-2d", negative ? "-" : "+", offsetHours, offsetMinutes);
+  result.Day = Format("%02d", static_cast<int>(dayOfMonth));
+  result.Month = MonthName(static_cast<int>(month));
+  result.Year = Format("%04d", static_cast<int>(year));
+  result.Weekday = WeekdayName(static_cast<int>((mjd + 2U) % 7U));
+  result.Hour = Format("%-2u", hour);
+  result.Minute = Format("%-2u", minute);
+  result.Offset = Format("%s%2d:%-2d", negative ? "-" : "+", offsetHours, offsetMinutes);
   return result;
 }
 

@@ -9,13 +9,13 @@ namespace qv {
 // Every field is empty when the clock time was not transmitted. Month and weekday are the
 // untranslated English names of rds_names.h; the others are numbers formatted for display.
 struct TRDSDateTime {
-  std::string day;      // "%02d"
-  std::string month;    // "Jan" .. "Dec"
-  std::string year;     // "%04d"
-  std::string weekday;  // "Mon" .. "Sun"
-  std::string hour;     // "%-2u"
-  std::string minute;   // "%-2u"
-  std::string offset;   // "%s%2d:%-2d": sign, whole hours, minutes (0 or 30)
+  std::string Day;      // "%02d"
+  std::string Month;    // "Jan" .. "Dec"
+  std::string Year;     // "%04d"
+  std::string Weekday;  // "Mon" .. "Sun"
+  std::string Hour;     // "%-2u"
+  std::string Minute;   // "%-2u"
+  std::string Offset;   // "%s%2d:%-2d": sign, whole hours, minutes (0 or 30)
 
   bool operator==(const TRDSDateTime&) const = default;
 };

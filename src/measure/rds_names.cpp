@@ -20,9 +20,9 @@ constexpr std::array<const char*, 2> kFlagTexts = {"OFF", "ON"};
 constexpr std::array<const char*, 2> kMusicSpeechTexts = {"SPEECH", "MUSIC"};
 
 struct TDiBitText {
-  unsigned bit;
-  const char* set;
-  const char* clear;
+  unsigned Bit;
+  const char* Set;
+  const char* Clear;
 };
 constexpr std::array<TDiBitText, 4> kDiTexts = {{
     {3, "Dynamic", "Static"},
@@ -52,7 +52,7 @@ const char* MusicSpeechText(int flag) { return At(kMusicSpeechTexts, flag); }
 const char* DiText(unsigned di, int selector) {
   if (selector < 0 || selector >= static_cast<int>(kDiTexts.size())) return nullptr;
   const TDiBitText& entry = kDiTexts[static_cast<std::size_t>(selector)];
-  return ((di >> entry.bit) & 1U) != 0 ? entry.set : entry.clear;
+  return ((di >> entry.Bit) & 1U) != 0 ? entry.Set : entry.Clear;
 }
 
 const char* WeekdayName(int index) { return At(kWeekdays, index); }

@@ -9,12 +9,12 @@ double SeriesValueAt(std::span<const TCurvePoint> points, int first, int last, d
   if (first < 0 || last < 0 || count < 2) return 0;
   int s = first;
   const int end = std::min(last, count - 1);
-  while (s <= end && points[static_cast<size_t>(s)].x <= x) ++s;
+  while (s <= end && points[static_cast<size_t>(s)].X <= x) ++s;
   s = std::clamp(s, 1, count - 1);
   const TCurvePoint& a = points[static_cast<size_t>(s - 1)];
   const TCurvePoint& b = points[static_cast<size_t>(s)];
-  if (a.x == b.x) return 0;
-  return a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x);
+  if (a.X == b.X) return 0;
+  return a.Y + (x - a.X) * (b.Y - a.Y) / (b.X - a.X);
 }
 
 }  // namespace qv

@@ -7,8 +7,8 @@ namespace qv {
 
 // One point of a chart series: x on the bottom axis, y on the left axis.
 struct TCurvePoint {
-  double x = 0;
-  double y = 0;
+  double X = 0;
+  double Y = 0;
 
   bool operator==(const TCurvePoint&) const = default;
 };

@@ -23,20 +23,20 @@ TZone ZoneOf(double v, double low, double high, bool negate) {
 }
 
 struct TZoneColors {
-  TColor below;
-  TColor between;
-  TColor above;
+  TColor Below;
+  TColor Between;
+  TColor Above;
 
   TColor Of(TZone zone) const {
     switch (zone) {
       case TZone::kBelow:
-        return below;
+        return Below;
       case TZone::kBetween:
-        return between;
+        return Between;
       case TZone::kAbove:
         break;
     }
-    return above;
+    return Above;
   }
 };
 
@@ -67,7 +67,7 @@ void TValueCollector::Reset() {
 void TValueCollector::AddValue(uint32_t counter, TBucketRule rule, double value,
                                TClockTime receivedAt) {
   if (std::isnan(value)) return;
-  if (samples_.empty() || counter < samples_.back().deviceTime) {
+  if (samples_.empty() || counter < samples_.back().DeviceTime) {
     startTime_ = receivedAt;
     startCounter_ = counter;
   }
@@ -75,14 +75,14 @@ void TValueCollector::AddValue(uint32_t counter, TBucketRule rule, double value,
     AppendSample(counter, value);
   } else {
     const TValueSample newest = samples_.back();
-    if (rule == TBucketRule::brNew || counter - newest.deviceTime >= kMergeSpanMs) {
+    if (rule == TBucketRule::brNew || counter - newest.DeviceTime >= kMergeSpanMs) {
       AppendSample(counter, value);
       bucketSum_ = 0;
       bucketCount_ = 0;
     } else {
       MergeIntoNewest(rule, value);
     }
-    Prune(newest.dateTime);
+    Prune(newest.DateTime);
   }
 
   if (minValue_ == kUnset || minValue_ > value) minValue_ = value;
@@ -97,7 +97,7 @@ void TValueCollector::AddValue(uint32_t counter, TBucketRule rule, double value,
 void TValueCollector::AppendSample(uint32_t counter, double value) {
   const uint32_t sinceAnchor = counter - startCounter_;
   const TClockTime dateTime = startTime_ + std::chrono::milliseconds{sinceAnchor};
-  if (!samples_.empty() && dateTime < samples_.back().dateTime) ++descents_;
+  if (!samples_.empty() && dateTime < samples_.back().DateTime) ++descents_;
   samples_.push_back({value, counter, dateTime});
 }
 
@@ -107,15 +107,15 @@ void TValueCollector::MergeIntoNewest(TBucketRule rule, double value) {
     case TBucketRule::brNew:
       break;
     case TBucketRule::brMax:
-      if (value > newest.value) newest.value = value;
+      if (value > newest.Value) newest.Value = value;
       break;
     case TBucketRule::brMin:
-      if (value < newest.value) newest.value = value;
+      if (value < newest.Value) newest.Value = value;
       break;
     case TBucketRule::brMean:
       bucketSum_ += value;
       ++bucketCount_;
-      newest.value = bucketSum_ / bucketCount_;
+      newest.Value = bucketSum_ / bucketCount_;
       break;
   }
 }
@@ -126,7 +126,7 @@ void TValueCollector::Prune(TClockTime newestBefore) {
   const auto end = samples_.begin() + j + 1;
   if (descents_ > 0) {
     for (auto it = samples_.begin(); it != end && it + 1 != samples_.end(); ++it) {
-      if ((it + 1)->dateTime < it->dateTime) --descents_;
+      if ((it + 1)->DateTime < it->DateTime) --descents_;
     }
   }
   samples_.erase(samples_.begin(), end);
@@ -134,7 +134,7 @@ void TValueCollector::Prune(TClockTime newestBefore) {
 
 double TValueCollector::Mean() const { return valueCount_ == 0 ? 0.0 : total_ / valueCount_; }
 
-double TValueCollector::LastValue() const { return samples_.empty() ? 0.0 : samples_.back().value; }
+double TValueCollector::LastValue() const { return samples_.empty() ? 0.0 : samples_.back().Value; }
 
 double TValueCollector::MaxValue() const { return maxValue_ == kUnset ? 0.0 : maxValue_; }
 
@@ -145,19 +145,19 @@ int TValueCollector::FindOlderThan(TClockTime t) const {
   int hi = static_cast<int>(samples_.size()) - 1;
   while (lo <= hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (t >= samples_[static_cast<size_t>(mid)].dateTime) {
+    if (t >= samples_[static_cast<size_t>(mid)].DateTime) {
       lo = mid + 1;
       continue;
     }
     if (descents_ == 0) {
       const auto older =
           std::partition_point(samples_.begin(), samples_.begin() + mid,
-                               [t](const TValueSample& s) { return s.dateTime < t; });
+                               [t](const TValueSample& s) { return s.DateTime < t; });
       return static_cast<int>(older - samples_.begin()) - 1;
     }
     int i = mid;
-    while (i > 0 && samples_[static_cast<size_t>(i)].dateTime >= t) --i;
-    return samples_[static_cast<size_t>(i)].dateTime < t ? i : -1;
+    while (i > 0 && samples_[static_cast<size_t>(i)].DateTime >= t) --i;
+    return samples_[static_cast<size_t>(i)].DateTime < t ? i : -1;
   }
   return -1;
 }
@@ -165,13 +165,13 @@ int TValueCollector::FindOlderThan(TClockTime t) const {
 std::optional<TValueWindow> TValueCollector::ComputeWindow() const {
   if (samples_.empty()) return std::nullopt;
   TValueWindow window;
-  window.last = static_cast<int>(samples_.size()) - 1;
-  window.end = samples_.back().dateTime;
+  window.Last = static_cast<int>(samples_.size()) - 1;
+  window.End = samples_.back().DateTime;
   const std::chrono::milliseconds span{windowSpanMs_};
-  window.first = std::max(FindOlderThan(window.end - span), 0);
-  window.start = samples_[static_cast<size_t>(window.first)].dateTime;
-  window.durationMs = std::abs((window.end - window.start).count());
-  if (windowSpanMs_ > window.durationMs) window.end = window.start + span;
+  window.First = std::max(FindOlderThan(window.End - span), 0);
+  window.Start = samples_[static_cast<size_t>(window.First)].DateTime;
+  window.DurationMs = std::abs((window.End - window.Start).count());
+  if (windowSpanMs_ > window.DurationMs) window.End = window.Start + span;
   return window;
 }
 
@@ -181,13 +181,13 @@ void TValueCollector::PlotTimeSeries(IChartSeriesSink& chart, int key) const {
     ForEachSeriesWithKey(chart, key, [&chart](int series) { chart.ClearSeries(series); });
     return;
   }
-  chart.SetBottomAxisRange(ChartSeconds(window->start), ChartSeconds(window->end));
+  chart.SetBottomAxisRange(ChartSeconds(window->Start), ChartSeconds(window->End));
   ForEachSeriesWithKey(chart, key, [&chart](int series) { chart.ClearSeries(series); });
   ForEachSeriesWithKey(chart, key, [&](int series) {
     chart.BeginUpdate(series);
-    for (int i = window->first; i <= window->last; ++i) {
+    for (int i = window->First; i <= window->Last; ++i) {
       const TValueSample& sample = samples_[static_cast<size_t>(i)];
-      chart.AddPoint(series, ChartSeconds(sample.dateTime), sample.value, kSeriesColor);
+      chart.AddPoint(series, ChartSeconds(sample.DateTime), sample.Value, kSeriesColor);
     }
     chart.EndUpdate(series);
   });
@@ -207,8 +207,8 @@ void TValueCollector::PlotDistribution(IChartSeriesSink& chart, int key, bool ne
   ForEachSeriesWithKey(chart, key, [&](int series) {
     chart.BeginUpdate(series);
     distribution_.ForEachBin([&](const TDistributionBin& bin) {
-      const TColor color = colors.Of(ZoneOf(bin.value, lowLimit_, highLimit_, negate));
-      chart.AddPoint(series, negate ? -bin.value : bin.value, bin.percentage, color);
+      const TColor color = colors.Of(ZoneOf(bin.Value, lowLimit_, highLimit_, negate));
+      chart.AddPoint(series, negate ? -bin.Value : bin.Value, bin.Percentage, color);
     });
     chart.EndUpdate(series);
   });

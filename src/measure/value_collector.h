@@ -26,20 +26,20 @@ enum class TBucketRule : uint8_t {
 };
 
 struct TValueSample {
-  double value = 0;
-  uint32_t deviceTime = 0;  // ms, the device's counter
-  TClockTime dateTime{};    // anchor time + (deviceTime - anchor counter) ms
+  double Value = 0;
+  uint32_t DeviceTime = 0;  // ms, the device's counter
+  TClockTime DateTime{};    // anchor time + (deviceTime - anchor counter) ms
 
   bool operator==(const TValueSample&) const = default;
 };
 
 // The samples to draw: indices first..last of Samples(), and the bottom axis range.
 struct TValueWindow {
-  int first = 0;
-  int last = 0;
-  TClockTime start{};
-  TClockTime end{};
-  int64_t durationMs = 0;  // whole ms between the first sample and the newest one
+  int First = 0;
+  int Last = 0;
+  TClockTime Start{};
+  TClockTime End{};
+  int64_t DurationMs = 0;  // whole ms between the first sample and the newest one
 
   bool operator==(const TValueWindow&) const = default;
 };

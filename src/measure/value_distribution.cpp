@@ -15,7 +15,7 @@ void TValueDistribution::EnsureMarkers(double low, double high) {
   for (const double marker : {0.0, low, high}) {
     if (std::isnan(marker)) continue;
     auto [it, inserted] = bins_.try_emplace(marker);
-    if (!inserted) ++it->second.records;
+    if (!inserted) ++it->second.Records;
     ++binCount_;
   }
 }
@@ -25,7 +25,7 @@ void TValueDistribution::Count(double value) {
   if (std::isnan(rounded)) return;
   auto [it, inserted] = bins_.try_emplace(rounded);
   if (inserted) ++binCount_;
-  ++it->second.count;
+  ++it->second.Count;
   ++counted_;
 }
 

@@ -11,10 +11,10 @@
 namespace qv {
 
 struct TDistributionBin {
-  double value = 0;        // a multiple of 0.01, or one of the three marker values
-  int64_t count = 0;       // values that fell on this bin
-  double percentage = 0;   // share of counted values at or above this bin, in percent
-  int64_t cumulative = 0;  // counted values at or above this bin
+  double Value = 0;        // a multiple of 0.01, or one of the three marker values
+  int64_t Count = 0;       // values that fell on this bin
+  double Percentage = 0;   // share of counted values at or above this bin, in percent
+  int64_t Cumulative = 0;  // counted values at or above this bin
 
   bool operator==(const TDistributionBin&) const = default;
 };
@@ -45,8 +45,8 @@ class TValueDistribution {
 
  private:
   struct TEntry {
-    int64_t count = 0;
-    int records = 1;  // bins sharing this value: only the first receives counts
+    int64_t Count = 0;
+    int Records = 1;  // bins sharing this value: only the first receives counts
   };
   std::map<double, TEntry> bins_;
   std::size_t binCount_ = 0;
@@ -62,9 +62,9 @@ void TValueDistribution::ForEachBin(Visit&& visit) const {
   };
   for (const auto& [value, entry] : bins_) {
     const int64_t atOrAbove = counted_ - before;
-    visit(TDistributionBin{value, entry.count, percentOf(atOrAbove), atOrAbove});
-    before += entry.count;
-    for (int extra = 1; extra < entry.records; ++extra) {
+    visit(TDistributionBin{value, entry.Count, percentOf(atOrAbove), atOrAbove});
+    before += entry.Count;
+    for (int extra = 1; extra < entry.Records; ++extra) {
       const int64_t rest = counted_ - before;
       visit(TDistributionBin{value, 0, percentOf(rest), rest});
     }

@@ -6,10 +6,10 @@ namespace {
 
 TConfigData MakeDefaultConfig() {
   struct TVisualDefault {
-    const char* name;
-    const char* units;
-    int32_t color;
-    bool visible;
+    const char* Name;
+    const char* Units;
+    int32_t Color;
+    bool Visible;
   };
   static constexpr TVisualDefault kVisuals[kVisualCount] = {
       {"MPX", "kHz", 255, true},
@@ -38,10 +38,10 @@ TConfigData MakeDefaultConfig() {
   TConfigData config;
   for (int i = 0; i < kVisualCount; ++i) {
     TVisualItem& item = config.Visuals[i];
-    item.Color = kVisuals[i].color;
-    item.Visible = kVisuals[i].visible;
-    item.Name = QString::fromUtf8(kVisuals[i].name);
-    item.Units = QString::fromUtf8(kVisuals[i].units);
+    item.Color = kVisuals[i].Color;
+    item.Visible = kVisuals[i].Visible;
+    item.Name = QString::fromUtf8(kVisuals[i].Name);
+    item.Units = QString::fromUtf8(kVisuals[i].Units);
   }
   return config;
 }

@@ -15,10 +15,10 @@ QByteArray Audio(int n, int seed = 0) {
 
 TEST(FindPattern, Cases) {
   struct Case {
-    QByteArray bytes;
-    QByteArray pattern;
-    qsizetype start;
-    qsizetype expected;
+    QByteArray Bytes;
+    QByteArray Pattern;
+    qsizetype Start;
+    qsizetype Expected;
   };
   const Case cases[] = {
       {"\r\r\n\r\n", "\r\n\r\n", 0, 1},  // occurrence inside a partial match
@@ -34,15 +34,15 @@ TEST(FindPattern, Cases) {
       {"abab", "ab", 1, 2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FindPattern(c.bytes, c.pattern, c.start), c.expected)
-        << c.bytes.toPercentEncoding().constData() << " / " << c.pattern.constData();
+    EXPECT_EQ(FindPattern(c.Bytes, c.Pattern, c.Start), c.Expected)
+        << c.Bytes.toPercentEncoding().constData() << " / " << c.Pattern.constData();
   }
 }
 
 TEST(SplitLines, Cases) {
   struct Case {
-    QByteArray bytes;
-    QList<QByteArray> expected;
+    QByteArray Bytes;
+    QList<QByteArray> Expected;
   };
   const Case cases[] = {
       {"no break at all", {}},
@@ -53,7 +53,7 @@ TEST(SplitLines, Cases) {
       {"a\r\rb\r\n", {"a\r\rb"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SplitLines(c.bytes, "\r\n"), c.expected) << c.bytes.constData();
+    EXPECT_EQ(SplitLines(c.Bytes, "\r\n"), c.Expected) << c.Bytes.constData();
 }
 
 TEST(HeaderValue, KeepsLeadingBlankAndIgnoresCase) {
@@ -153,25 +153,25 @@ TEST(IcyHeader, CloneParsesTheRawBytesAgain) {
 class SyncTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sync.OnChunk = [this](const QByteArray& c) { chunks.append(c); };
+    sync_.OnChunk = [this](const QByteArray& c) { chunks_.append(c); };
   }
   QByteArray AllChunks() const {
     QByteArray all;
-    for (const QByteArray& c : chunks) all += c;
+    for (const QByteArray& c : chunks_) all += c;
     return all;
   }
-  TICYSync sync;
-  QList<QByteArray> chunks;
+  TICYSync sync_;
+  QList<QByteArray> chunks_;
 };
 
 TEST_F(SyncTest, HeaderThenAudioInMetadataMode) {
   const QByteArray audio = Audio(1000);
-  sync.Feed("ICY 200 OK\r\nicy-metaint:8192\r\n\r\n" + audio);
-  EXPECT_TRUE(sync.Header().IsOK());
-  EXPECT_EQ(sync.Header().MetaInterval, 8192);
-  ASSERT_EQ(chunks.size(), 1);
-  EXPECT_EQ(chunks[0], audio.left(512));
-  EXPECT_EQ(sync.Filled(), 488);
+  sync_.Feed("ICY 200 OK\r\nicy-metaint:8192\r\n\r\n" + audio);
+  EXPECT_TRUE(sync_.Header().IsOK());
+  EXPECT_EQ(sync_.Header().MetaInterval, 8192);
+  ASSERT_EQ(chunks_.size(), 1);
+  EXPECT_EQ(chunks_[0], audio.left(512));
+  EXPECT_EQ(sync_.Filled(), 488);
 }
 
 QByteArray Binary(int n) {
@@ -181,46 +181,46 @@ QByteArray Binary(int n) {
 }
 
 TEST_F(SyncTest, BadStatusDropsEverythingUntilAGoodHeader) {
-  sync.Feed("HTTP/1.0 404 Not Found\r\n\r\n" + Binary(600));
-  sync.Feed(Binary(600));
-  EXPECT_TRUE(chunks.isEmpty());
-  EXPECT_FALSE(sync.Header().IsOK());
-  sync.Feed("ICY 200 OK\r\n\r\n" + Audio(512));
-  ASSERT_EQ(chunks.size(), 1);
-  EXPECT_EQ(chunks[0], Audio(512));
+  sync_.Feed("HTTP/1.0 404 Not Found\r\n\r\n" + Binary(600));
+  sync_.Feed(Binary(600));
+  EXPECT_TRUE(chunks_.isEmpty());
+  EXPECT_FALSE(sync_.Header().IsOK());
+  sync_.Feed("ICY 200 OK\r\n\r\n" + Audio(512));
+  ASSERT_EQ(chunks_.size(), 1);
+  EXPECT_EQ(chunks_[0], Audio(512));
 }
 
 TEST_F(SyncTest, HeaderSplitOverTwoBlocks) {
-  sync.Feed("ICY 200 OK\r\nicy-br:128\r");
-  EXPECT_FALSE(sync.Header().IsOK());
-  sync.Feed("\n\r\n" + Audio(700));
-  EXPECT_TRUE(sync.Header().IsOK());
-  EXPECT_EQ(sync.Header().Bitrate, 128);
-  ASSERT_EQ(chunks.size(), 1);
-  EXPECT_EQ(chunks[0], Audio(512));
-  EXPECT_EQ(sync.Filled(), 188);
+  sync_.Feed("ICY 200 OK\r\nicy-br:128\r");
+  EXPECT_FALSE(sync_.Header().IsOK());
+  sync_.Feed("\n\r\n" + Audio(700));
+  EXPECT_TRUE(sync_.Header().IsOK());
+  EXPECT_EQ(sync_.Header().Bitrate, 128);
+  ASSERT_EQ(chunks_.size(), 1);
+  EXPECT_EQ(chunks_[0], Audio(512));
+  EXPECT_EQ(sync_.Filled(), 188);
 }
 
 TEST_F(SyncTest, HeaderByteByByte) {
   const QByteArray stream = "ICY 200 OK\r\ncontent-type:audio/mpeg\r\n\r\n" + Audio(1024);
-  for (char c : stream) sync.Feed(QByteArrayView(&c, 1));
+  for (char c : stream) sync_.Feed(QByteArrayView(&c, 1));
   EXPECT_EQ(AllChunks(), Audio(1024));
 }
 
 TEST_F(SyncTest, EndlessGarbageWithoutHeaderIsBounded) {
-  for (int i = 0; i < 100; ++i) sync.Feed(Audio(4096, i));
-  EXPECT_LE(sync.PendingHeaderBytes(), TICYSync::kMaxHeaderBytes + 4096);
-  sync.Feed("\r\n\r\nICY 200 OK\r\n\r\n" + Audio(512));
+  for (int i = 0; i < 100; ++i) sync_.Feed(Audio(4096, i));
+  EXPECT_LE(sync_.PendingHeaderBytes(), TICYSync::kMaxHeaderBytes + 4096);
+  sync_.Feed("\r\n\r\nICY 200 OK\r\n\r\n" + Audio(512));
   // The garbage ended by a blank line is a header without "200 OK"; the next one is good.
   EXPECT_EQ(AllChunks(), Audio(512));
 }
 
 TEST_F(SyncTest, ZeroLengthMetadataBlock) {
-  sync.Feed("ICY 200 OK\r\nicy-metaint:512\r\n\r\n");
-  sync.Feed(Audio(512) + QByteArray(1, '\0') + Audio(10, 7));
-  ASSERT_EQ(chunks.size(), 1);
-  EXPECT_EQ(chunks[0], Audio(512));
-  EXPECT_EQ(sync.Filled(), 10);
+  sync_.Feed("ICY 200 OK\r\nicy-metaint:512\r\n\r\n");
+  sync_.Feed(Audio(512) + QByteArray(1, '\0') + Audio(10, 7));
+  ASSERT_EQ(chunks_.size(), 1);
+  EXPECT_EQ(chunks_[0], Audio(512));
+  EXPECT_EQ(sync_.Filled(), 10);
 }
 
 TEST_F(SyncTest, MetadataBlocksAreRemovedExactly) {
@@ -237,37 +237,37 @@ TEST_F(SyncTest, MetadataBlocksAreRemovedExactly) {
   }
   // Fed in awkward pieces so that blocks and their length bytes straddle the feeds.
   for (qsizetype p = 0; p < stream.size(); p += 37)
-    sync.Feed(QByteArrayView(stream).sliced(p, std::min<qsizetype>(37, stream.size() - p)));
-  ASSERT_EQ(chunks.size(), 3);
+    sync_.Feed(QByteArrayView(stream).sliced(p, std::min<qsizetype>(37, stream.size() - p)));
+  ASSERT_EQ(chunks_.size(), 3);
   EXPECT_EQ(AllChunks(), audio.left(3 * 512));
-  EXPECT_EQ(sync.Filled(), 2000 - 3 * 512);
+  EXPECT_EQ(sync_.Filled(), 2000 - 3 * 512);
 }
 
 TEST_F(SyncTest, ResetDiscardsPartialChunkAndWaitsForHeader) {
-  sync.Feed("ICY 200 OK\r\nicy-name:N\r\n\r\n" + Audio(300));
-  sync.Reset();
-  EXPECT_EQ(sync.Filled(), 0);
-  EXPECT_FALSE(sync.Header().IsOK());
-  sync.Feed(Audio(600));
-  EXPECT_TRUE(chunks.isEmpty());
-  EXPECT_EQ(sync.PlayerHeader().StationName, "N");  // the raw bytes of the last header remain
+  sync_.Feed("ICY 200 OK\r\nicy-name:N\r\n\r\n" + Audio(300));
+  sync_.Reset();
+  EXPECT_EQ(sync_.Filled(), 0);
+  EXPECT_FALSE(sync_.Header().IsOK());
+  sync_.Feed(Audio(600));
+  EXPECT_TRUE(chunks_.isEmpty());
+  EXPECT_EQ(sync_.PlayerHeader().StationName, "N");  // the raw bytes of the last header remain
 }
 
 TEST_F(SyncTest, PlayerHeaderAnnouncesTheChunkLength) {
-  sync.Feed("ICY 200 OK\r\nicy-metaint:8192\r\nicy-br:96\r\n\r\n");
-  const TIcyHeader h = sync.PlayerHeader();
+  sync_.Feed("ICY 200 OK\r\nicy-metaint:8192\r\nicy-br:96\r\n\r\n");
+  const TIcyHeader h = sync_.PlayerHeader();
   EXPECT_EQ(h.MetaInterval, 512);
   EXPECT_EQ(h.Bitrate, 96);
 }
 
 TEST_F(SyncTest, HandlerThatResetsStopsTheFeed) {
-  sync.OnChunk = [this](const QByteArray& c) {
-    chunks.append(c);
-    sync.Reset();
+  sync_.OnChunk = [this](const QByteArray& c) {
+    chunks_.append(c);
+    sync_.Reset();
   };
-  sync.Feed("ICY 200 OK\r\n\r\n" + Audio(2048));
-  EXPECT_EQ(chunks.size(), 1);
-  EXPECT_EQ(sync.Filled(), 0);
+  sync_.Feed("ICY 200 OK\r\n\r\n" + Audio(2048));
+  EXPECT_EQ(chunks_.size(), 1);
+  EXPECT_EQ(sync_.Filled(), 0);
 }
 
 }  // namespace

@@ -36,204 +36,204 @@ TChangeArray Packet(const QByteArray& payload) {
 }
 
 struct Launched {
-  QString program;
-  QStringList args;
+  QString Program;
+  QStringList Args;
 };
 
 class Requests {
  public:
-  void OnRequest(TAudioManager*, int code) { codes.push_back(code); }
-  std::vector<int> codes;
+  void OnRequest(TAudioManager*, int code) { Codes.push_back(code); }
+  std::vector<int> Codes;
 };
 
 class ManagerTest : public ::testing::Test {
  protected:
-  ManagerTest() : manager(FastUpstream()) {}
+  ManagerTest() : manager_(FastUpstream()) {}
 
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    QDir(dir.path()).mkdir(QStringLiteral("conf"));
-    manager.SetPlaylistPath(dir.filePath(QStringLiteral("conf/listen.m3u")));
-    manager.Proxy().SetBindAddress(QStringLiteral("127.0.0.1"));
-    manager.SetSourceLookup([this](const TDev& d) -> std::optional<TListenSource> {
+    ASSERT_TRUE(dir_.isValid());
+    QDir(dir_.path()).mkdir(QStringLiteral("conf"));
+    manager_.SetPlaylistPath(dir_.filePath(QStringLiteral("conf/listen.m3u")));
+    manager_.Proxy().SetBindAddress(QStringLiteral("127.0.0.1"));
+    manager_.SetSourceLookup([this](const TDev& d) -> std::optional<TListenSource> {
       if (d.SubPos() != 0) return std::nullopt;
-      return TListenSource{&d == &dev2 ? QStringLiteral("Site B") : QStringLiteral("Site A"),
+      return TListenSource{&d == &dev2_ ? QStringLiteral("Site B") : QStringLiteral("Site A"),
                            QStringLiteral("127.0.0.1"),
-                           &d == &dev2 ? device2.Port() : device.Port()};
+                           &d == &dev2_ ? device2_.Port() : device_.Port()};
     });
-    manager.SetProcessStarter([this](const QString& program, const QStringList& args) {
-      launched.push_back({program, args});
+    manager_.SetProcessStarter([this](const QString& program, const QStringList& args) {
+      launched_.push_back({program, args});
       return TLaunchResult{true, 0};
     });
-    manager.SetAssociationQuery([](const QString&) { return TFileAssociation{}; });
-    config.StreamPort = FreePort();
-    manager.ApplyConfig(config);
+    manager_.SetAssociationQuery([](const QString&) { return TFileAssociation{}; });
+    config_.StreamPort = FreePort();
+    manager_.ApplyConfig(config_);
   }
 
   QByteArray Playlist() const {
-    QFile f(manager.PlaylistPath());
+    QFile f(manager_.PlaylistPath());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
   // Switches to `d` and lets its fake device answer with a good header.
   void Relay(TDev& d, FakeDevice& fake) {
     const int before = fake.Connections();
-    manager.SwitchDevice(&d);
+    manager_.SwitchDevice(&d);
     ASSERT_TRUE(WaitUntil(
         [&] { return fake.Connections() > before && fake.Request().endsWith("\r\n\r\n"); }));
     fake.Send(kDeviceHeader);
     fake.SendAudio(600);
-    ASSERT_TRUE(WaitUntil([&] { return manager.ListenEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return manager_.ListenEnabled(); }));
   }
 
-  QTemporaryDir dir;
-  FakeDevice device, device2;
-  TDev dev, dev2;
-  TConfigData config;
-  TAudioManager manager;
-  std::vector<Launched> launched;
+  QTemporaryDir dir_;
+  FakeDevice device_, device2_;
+  TDev dev_, dev2_;
+  TConfigData config_;
+  TAudioManager manager_;
+  std::vector<Launched> launched_;
 };
 
 TEST_F(ManagerTest, RelaysTheDeviceAndOpensTheDefaultPlayer) {
-  EXPECT_EQ(manager.StatusText(), "Status:");
-  EXPECT_EQ(manager.DeviceText(), "Current Device:");
-  Relay(dev, device);
-  EXPECT_EQ(manager.StatusText(), "Status: Connected");
-  EXPECT_EQ(manager.DeviceText(), "Current Device: Site A");
-  EXPECT_EQ(manager.LinksText(),
-            QStringLiteral("http://127.0.0.1:%1/listen.m3u\r\n").arg(config.StreamPort));
-  EXPECT_EQ(Playlist(), manager.Proxy().BuildPlaylist().toLatin1());
-  EXPECT_TRUE(Playlist().contains(":" + QByteArray::number(config.StreamPort) + "\r\n"));
-  ASSERT_TRUE(WaitUntil([&] { return !launched.empty(); }));
-  EXPECT_EQ(launched[0].program, "xdg-open");
-  EXPECT_EQ(launched[0].args, QStringList{manager.PlaylistPath()});
+  EXPECT_EQ(manager_.StatusText(), "Status:");
+  EXPECT_EQ(manager_.DeviceText(), "Current Device:");
+  Relay(dev_, device_);
+  EXPECT_EQ(manager_.StatusText(), "Status: Connected");
+  EXPECT_EQ(manager_.DeviceText(), "Current Device: Site A");
+  EXPECT_EQ(manager_.LinksText(),
+            QStringLiteral("http://127.0.0.1:%1/listen.m3u\r\n").arg(config_.StreamPort));
+  EXPECT_EQ(Playlist(), manager_.Proxy().BuildPlaylist().toLatin1());
+  EXPECT_TRUE(Playlist().contains(":" + QByteArray::number(config_.StreamPort) + "\r\n"));
+  ASSERT_TRUE(WaitUntil([&] { return !launched_.empty(); }));
+  EXPECT_EQ(launched_[0].Program, "xdg-open");
+  EXPECT_EQ(launched_[0].Args, QStringList{manager_.PlaylistPath()});
   EXPECT_TRUE(
-      manager.InfoLines().contains("Associated program for .m3u not found! Use External Link."));
-  EXPECT_FALSE(manager.Switching());
+      manager_.InfoLines().contains("Associated program for .m3u not found! Use External Link."));
+  EXPECT_FALSE(manager_.Switching());
 }
 
 TEST_F(ManagerTest, ChosenPlayerGetsThePlaylistPathAlone) {
-  config.UseDefaultPlayer = false;
-  config.PlayerPath = QStringLiteral("/usr/bin/some player");
-  manager.ApplyConfig(config);
-  manager.StartPlayer();
-  ASSERT_EQ(launched.size(), 1u);
-  EXPECT_EQ(launched[0].program, "/usr/bin/some player");
-  EXPECT_EQ(launched[0].args, QStringList{manager.PlaylistPath()});
+  config_.UseDefaultPlayer = false;
+  config_.PlayerPath = QStringLiteral("/usr/bin/some player");
+  manager_.ApplyConfig(config_);
+  manager_.StartPlayer();
+  ASSERT_EQ(launched_.size(), 1u);
+  EXPECT_EQ(launched_[0].Program, "/usr/bin/some player");
+  EXPECT_EQ(launched_[0].Args, QStringList{manager_.PlaylistPath()});
 }
 
 TEST_F(ManagerTest, PlayerThatCannotStartAddsAssocError) {
-  config.UseDefaultPlayer = false;
-  config.PlayerPath.clear();
-  manager.ApplyConfig(config);
-  manager.SetProcessStarter(StartDetached);
-  manager.StartPlayer();
-  ASSERT_EQ(manager.InfoLines().size(), 1);
-  EXPECT_TRUE(manager.InfoLines()[0].startsWith("ASSOC ERROR = "));
+  config_.UseDefaultPlayer = false;
+  config_.PlayerPath.clear();
+  manager_.ApplyConfig(config_);
+  manager_.SetProcessStarter(StartDetached);
+  manager_.StartPlayer();
+  ASSERT_EQ(manager_.InfoLines().size(), 1);
+  EXPECT_TRUE(manager_.InfoLines()[0].startsWith("ASSOC ERROR = "));
 }
 
 TEST_F(ManagerTest, TitleFollowsFrequencyAndPs) {
-  Relay(dev, device);
+  Relay(dev_, device_);
   msg::Measurement m;
-  m.frequency10kHz = 9810;
-  dev.OnPacket(Packet(msg::EncodeMeasurement(m)), 1);
-  EXPECT_EQ(manager.Title(), "Site A - FREQ: 98.10 MHz");
+  m.Frequency10kHz = 9810;
+  dev_.OnPacket(Packet(msg::EncodeMeasurement(m)), 1);
+  EXPECT_EQ(manager_.Title(), "Site A - FREQ: 98.10 MHz");
   msg::RdsPs ps;
-  ps.ps = "TESTFM  ";
-  dev.OnPacket(Packet(msg::EncodeRdsPs(ps)), 1);
-  EXPECT_EQ(manager.Title(), "Site A - FREQ: 98.10 MHz - PS: TESTFM  ");
-  dev.OnPacket(Packet(msg::EncodeMeasurement(m)), 1);  // same frequency: PS stays
-  EXPECT_EQ(manager.PsName(), "TESTFM  ");
-  m.frequency10kHz = 10450;
-  dev.OnPacket(Packet(msg::EncodeMeasurement(m)), 1);
-  EXPECT_EQ(manager.Title(), "Site A - FREQ: 104.50 MHz");
+  ps.Ps = "TESTFM  ";
+  dev_.OnPacket(Packet(msg::EncodeRdsPs(ps)), 1);
+  EXPECT_EQ(manager_.Title(), "Site A - FREQ: 98.10 MHz - PS: TESTFM  ");
+  dev_.OnPacket(Packet(msg::EncodeMeasurement(m)), 1);  // same frequency: PS stays
+  EXPECT_EQ(manager_.PsName(), "TESTFM  ");
+  m.Frequency10kHz = 10450;
+  dev_.OnPacket(Packet(msg::EncodeMeasurement(m)), 1);
+  EXPECT_EQ(manager_.Title(), "Site A - FREQ: 104.50 MHz");
   // The title reaches players that ask for metadata.
   Player p;
-  ASSERT_TRUE(p.Connect(quint16(config.StreamPort)));
+  ASSERT_TRUE(p.Connect(quint16(config_.StreamPort)));
   p.Send("GET / HTTP/1.0\r\nIcy-MetaData:1\r\nUser-Agent: TestPlayer/1.0\r\n\r\n");
   for (int i = 0; i < 20 && !p.Received().contains("StreamTitle='Site A - FREQ: 104.50 MHz';");
        ++i) {
-    device.SendAudio(1024);
+    device_.SendAudio(1024);
     qvtest::Spin(10);
   }
   EXPECT_TRUE(p.Received().contains("StreamTitle='Site A - FREQ: 104.50 MHz';"));
   EXPECT_TRUE(p.Received().contains("ICY-NAME:QV7300\r\nICY-GENRE:Monitoring\r\n"));
-  EXPECT_TRUE(manager.InfoLines().contains("User-Agent: TestPlayer/1.0"));
+  EXPECT_TRUE(manager_.InfoLines().contains("User-Agent: TestPlayer/1.0"));
 }
 
 TEST_F(ManagerTest, ListeningToAnotherDeviceRewritesThePlaylistAndMoves) {
-  Relay(dev, device);
+  Relay(dev_, device_);
   const QByteArray first = Playlist();
-  Relay(dev2, device2);
+  Relay(dev2_, device2_);
   EXPECT_EQ(Playlist(), first);
-  EXPECT_EQ(manager.DeviceText(), "Current Device: Site B");
-  EXPECT_TRUE(WaitUntil([&] { return !device.HasClient() || device.Connections() == 1; }));
-  EXPECT_EQ(device2.Request(), "GET /QV7300 HTTP/1.0\r\nIcy-MetaData:0\r\n\r\n");
+  EXPECT_EQ(manager_.DeviceText(), "Current Device: Site B");
+  EXPECT_TRUE(WaitUntil([&] { return !device_.HasClient() || device_.Connections() == 1; }));
+  EXPECT_EQ(device2_.Request(), "GET /QV7300 HTTP/1.0\r\nIcy-MetaData:0\r\n\r\n");
 }
 
 TEST_F(ManagerTest, NewStreamPortRestartsTheRelayForTheSameDevice) {
-  Relay(dev, device);
-  config.StreamPort = FreePort();
-  manager.ApplyConfig(config);
-  EXPECT_EQ(manager.CurrentDevice(), &dev);
+  Relay(dev_, device_);
+  config_.StreamPort = FreePort();
+  manager_.ApplyConfig(config_);
+  EXPECT_EQ(manager_.CurrentDevice(), &dev_);
   ASSERT_TRUE(WaitUntil(
-      [&] { return device.Connections() == 2 && device.Request().endsWith("\r\n\r\n"); }));
-  EXPECT_TRUE(Playlist().contains(":" + QByteArray::number(config.StreamPort) + "\r\n"));
-  device.Send(kDeviceHeader);
-  device.SendAudio(600);
-  ASSERT_TRUE(WaitUntil([&] { return manager.ListenEnabled(); }));
-  EXPECT_EQ(manager.Proxy().Server().Port(), config.StreamPort);
+      [&] { return device_.Connections() == 2 && device_.Request().endsWith("\r\n\r\n"); }));
+  EXPECT_TRUE(Playlist().contains(":" + QByteArray::number(config_.StreamPort) + "\r\n"));
+  device_.Send(kDeviceHeader);
+  device_.SendAudio(600);
+  ASSERT_TRUE(WaitUntil([&] { return manager_.ListenEnabled(); }));
+  EXPECT_EQ(manager_.Proxy().Server().Port(), config_.StreamPort);
 }
 
 TEST_F(ManagerTest, UnreachableStreamIsReported) {
   const quint16 closed = FreePort();
-  manager.SetSourceLookup([closed](const TDev&) {
+  manager_.SetSourceLookup([closed](const TDev&) {
     return std::optional<TListenSource>(
         TListenSource{QStringLiteral("Site C"), QStringLiteral("127.0.0.1"), closed});
   });
-  manager.SwitchDevice(&dev);
+  manager_.SwitchDevice(&dev_);
   ASSERT_TRUE(WaitUntil(
-      [&] { return manager.InfoLines().contains("Main Stream: Unable to Connect!!!"); }, 10000));
-  EXPECT_TRUE(WaitUntil([&] { return manager.StatusText() == "Status: Stopped"; }));
-  EXPECT_FALSE(manager.ListenEnabled());
+      [&] { return manager_.InfoLines().contains("Main Stream: Unable to Connect!!!"); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return manager_.StatusText() == "Status: Stopped"; }));
+  EXPECT_FALSE(manager_.ListenEnabled());
 }
 
 TEST_F(ManagerTest, DeviceDisconnectReturnsToNoDevice) {
-  Relay(dev, device);
-  dev.NotifyAction(daDisconnect);
-  EXPECT_EQ(manager.CurrentDevice(), nullptr);
-  EXPECT_EQ(manager.DeviceText(), "Current Device:");
-  EXPECT_EQ(manager.Title(), "");
-  EXPECT_FALSE(manager.ListenEnabled());
-  EXPECT_EQ(dev.ActionHandlers().ActiveCount(), 0u);
-  EXPECT_EQ(dev.PacketHandlers().ActiveCount(), 0u);
+  Relay(dev_, device_);
+  dev_.NotifyAction(daDisconnect);
+  EXPECT_EQ(manager_.CurrentDevice(), nullptr);
+  EXPECT_EQ(manager_.DeviceText(), "Current Device:");
+  EXPECT_EQ(manager_.Title(), "");
+  EXPECT_FALSE(manager_.ListenEnabled());
+  EXPECT_EQ(dev_.ActionHandlers().ActiveCount(), 0u);
+  EXPECT_EQ(dev_.PacketHandlers().ActiveCount(), 0u);
 }
 
 TEST_F(ManagerTest, UnwritablePlaylistStopsBeforeConnecting) {
-  manager.SetPlaylistPath(dir.filePath(QStringLiteral("missing/listen.m3u")));
+  manager_.SetPlaylistPath(dir_.filePath(QStringLiteral("missing/listen.m3u")));
   QString error;
-  QObject::connect(&manager, &TAudioManager::ErrorRaised, [&](const QString& m) { error = m; });
-  manager.SwitchDevice(&dev);
+  QObject::connect(&manager_, &TAudioManager::ErrorRaised, [&](const QString& m) { error = m; });
+  manager_.SwitchDevice(&dev_);
   ASSERT_TRUE(WaitUntil([&] { return !error.isEmpty(); }));
   EXPECT_TRUE(error.contains("missing/listen.m3u"));
   qvtest::Spin(200);
-  EXPECT_EQ(device.Connections(), 0);
+  EXPECT_EQ(device_.Connections(), 0);
 }
 
 TEST_F(ManagerTest, NoMemberDeviceLeavesTheRelayDisconnected) {
-  dev.SetSubPos(3);
-  manager.SwitchDevice(&dev);
-  ASSERT_TRUE(WaitUntil([&] { return !manager.Switching(); }));
+  dev_.SetSubPos(3);
+  manager_.SwitchDevice(&dev_);
+  ASSERT_TRUE(WaitUntil([&] { return !manager_.Switching(); }));
   qvtest::Spin(200);
-  EXPECT_EQ(device.Connections(), 0);
-  EXPECT_EQ(manager.DeviceText(), "Current Device:");
+  EXPECT_EQ(device_.Connections(), 0);
+  EXPECT_EQ(manager_.DeviceText(), "Current Device:");
 }
 
 TEST_F(ManagerTest, SettingsRequestGoesToEachHandlerOnce) {
   Requests r;
-  manager.AddRequestHandler(&r, &Requests::OnRequest);
-  manager.AddRequestHandler(&r, &Requests::OnRequest);
-  manager.OpenSettings();
-  EXPECT_EQ(r.codes, std::vector<int>{TAudioManager::kRequestSettings});
+  manager_.AddRequestHandler(&r, &Requests::OnRequest);
+  manager_.AddRequestHandler(&r, &Requests::OnRequest);
+  manager_.OpenSettings();
+  EXPECT_EQ(r.Codes, std::vector<int>{TAudioManager::kRequestSettings});
 }
 
 TEST(ListenSource, AudioEndpointFromConfigBlock) {

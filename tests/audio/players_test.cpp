@@ -23,10 +23,10 @@ using qvtest::FreePort;
 using qvtest::WaitUntil;
 
 struct RunResult {
-  bool finished = false;
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
+  bool Finished = false;
+  int ExitCode = -1;
+  QByteArray Out;
+  QByteArray Err;
 };
 
 // Runs a program (argument list, no shell) while this thread's event loop keeps serving.
@@ -35,14 +35,14 @@ RunResult RunProgram(const QString& program, const QStringList& args, int timeou
   p.start(program, args);
   RunResult r;
   if (!p.waitForStarted(5000)) return r;
-  r.finished = WaitUntil([&] { return p.state() == QProcess::NotRunning; }, timeoutMs);
-  if (!r.finished) {
+  r.Finished = WaitUntil([&] { return p.state() == QProcess::NotRunning; }, timeoutMs);
+  if (!r.Finished) {
     p.kill();
     p.waitForFinished(2000);
   }
-  r.exitCode = p.exitCode();
-  r.out = p.readAllStandardOutput();
-  r.err = p.readAllStandardError();
+  r.ExitCode = p.exitCode();
+  r.Out = p.readAllStandardOutput();
+  r.Err = p.readAllStandardError();
   return r;
 }
 
@@ -53,23 +53,23 @@ RunResult RunProgram(const QString& program, const QStringList& args, int timeou
 class PlayersTest : public ::testing::Test {
  protected:
   void Start(qvsim::AudioStreamOptions options = {}) {
-    device = std::make_unique<qvsim::AudioStreamServer>(options);
-    ASSERT_TRUE(device->Listen());
-    proxy.Host = QStringLiteral("127.0.0.1");
-    proxy.Port = device->Port();
-    proxy.Path = QStringLiteral("/QV7300");
-    proxy.SetBindAddress(QStringLiteral("127.0.0.1"));
-    port = FreePort();
-    proxy.SetLocalPort(port);
-    proxy.OnTitle = [] { return QStringLiteral("Site A - FREQ: 98.10 MHz - PS: TESTFM  "); };
-    proxy.Connect();
-    ASSERT_TRUE(WaitUntil([&] { return proxy.Server().Active(); }, 10000));
+    device_ = std::make_unique<qvsim::AudioStreamServer>(options);
+    ASSERT_TRUE(device_->Listen());
+    proxy_.Host = QStringLiteral("127.0.0.1");
+    proxy_.Port = device_->Port();
+    proxy_.Path = QStringLiteral("/QV7300");
+    proxy_.SetBindAddress(QStringLiteral("127.0.0.1"));
+    port_ = FreePort();
+    proxy_.SetLocalPort(port_);
+    proxy_.OnTitle = [] { return QStringLiteral("Site A - FREQ: 98.10 MHz - PS: TESTFM  "); };
+    proxy_.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return proxy_.Server().Active(); }, 10000));
   }
-  QString StreamUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port); }
+  QString StreamUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
 
-  std::unique_ptr<qvsim::AudioStreamServer> device;
-  TAudioProxy proxy;
-  quint16 port = 0;
+  std::unique_ptr<qvsim::AudioStreamServer> device_;
+  TAudioProxy proxy_;
+  quint16 port_ = 0;
 };
 
 TEST_F(PlayersTest, FfprobeReadsTheStreamAndItsTitle) {
@@ -80,10 +80,10 @@ TEST_F(PlayersTest, FfprobeReadsTheStreamAndItsTitle) {
                     QStringLiteral("32768"), QStringLiteral("-show_entries"),
                     QStringLiteral("stream=codec_name,sample_rate,channels"), QStringLiteral("-of"),
                     QStringLiteral("compact"), StreamUrl()});
-  ASSERT_TRUE(plain.finished);
-  EXPECT_EQ(plain.exitCode, 0) << plain.err.constData();
-  EXPECT_TRUE(plain.out.contains("codec_name=mp3|sample_rate=44100|channels=2"))
-      << plain.out.constData();
+  ASSERT_TRUE(plain.Finished);
+  EXPECT_EQ(plain.ExitCode, 0) << plain.Err.constData();
+  EXPECT_TRUE(plain.Out.contains("codec_name=mp3|sample_rate=44100|channels=2"))
+      << plain.Out.constData();
 
   const RunResult meta = RunProgram(
       ffprobePath,
@@ -91,17 +91,17 @@ TEST_F(PlayersTest, FfprobeReadsTheStreamAndItsTitle) {
        QStringLiteral("32768"), QStringLiteral("-headers"), QStringLiteral("Icy-MetaData: 1\r\n"),
        QStringLiteral("-show_entries"), QStringLiteral("format_tags=StreamTitle,icy-metaint"),
        QStringLiteral("-of"), QStringLiteral("compact"), StreamUrl()});
-  ASSERT_TRUE(meta.finished);
-  EXPECT_EQ(meta.exitCode, 0) << meta.err.constData();
-  EXPECT_TRUE(meta.out.contains("StreamTitle=Site A - FREQ: 98.10 MHz - PS: TESTFM"))
-      << meta.out.constData();
+  ASSERT_TRUE(meta.Finished);
+  EXPECT_EQ(meta.ExitCode, 0) << meta.Err.constData();
+  EXPECT_TRUE(meta.Out.contains("StreamTitle=Site A - FREQ: 98.10 MHz - PS: TESTFM"))
+      << meta.Out.constData();
 }
 
 TEST_F(PlayersTest, FfmpegDecodesAudioWithInBandMetadataRemoved) {
   REQUIRE_PROGRAM(ffmpeg);
   qvsim::AudioStreamOptions options;
-  options.metaint = 1000;  // the device interleaves its own titles; the relay must take them out
-  options.kbps = 192;
+  options.Metaint = 1000;  // the device interleaves its own titles; the relay must take them out
+  options.Kbps = 192;
   Start(options);
   const RunResult r =
       RunProgram(ffmpegPath, {QStringLiteral("-v"), QStringLiteral("warning"),
@@ -109,19 +109,19 @@ TEST_F(PlayersTest, FfmpegDecodesAudioWithInBandMetadataRemoved) {
                               QStringLiteral("-i"), StreamUrl(), QStringLiteral("-f"),
                               QStringLiteral("s16le"), QStringLiteral("-ac"), QStringLiteral("2"),
                               QStringLiteral("-ar"), QStringLiteral("44100"), QStringLiteral("-")});
-  ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+  ASSERT_TRUE(r.Finished);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
   // Three seconds of 16-bit stereo, and real sound in it.
-  EXPECT_GE(r.out.size(), 3 * 44100 * 4 * 9 / 10);
+  EXPECT_GE(r.Out.size(), 3 * 44100 * 4 * 9 / 10);
   int loud = 0;
-  for (qsizetype i = 0; i + 1 < r.out.size(); i += 2) {
-    const int16_t s = int16_t(uint8_t(r.out[i]) | (uint8_t(r.out[i + 1]) << 8));
+  for (qsizetype i = 0; i + 1 < r.Out.size(); i += 2) {
+    const int16_t s = int16_t(uint8_t(r.Out[i]) | (uint8_t(r.Out[i + 1]) << 8));
     loud += std::abs(s) > 1000 ? 1 : 0;
   }
   EXPECT_GT(loud, 10000);
   // Metadata bytes left in the audio would make the decoder complain again and again; joining
   // mid-stream may cost the first frame.
-  EXPECT_LE(r.err.count('\n'), 2) << r.err.constData();
+  EXPECT_LE(r.Err.count('\n'), 2) << r.Err.constData();
 }
 
 TEST_F(PlayersTest, CurlGetsThePlaylist) {
@@ -129,13 +129,13 @@ TEST_F(PlayersTest, CurlGetsThePlaylist) {
   Start();
   const RunResult r =
       RunProgram(curlPath, {QStringLiteral("-s"), QStringLiteral("-i"),
-                            QStringLiteral("http://127.0.0.1:%1/listen.m3u").arg(port)});
-  ASSERT_TRUE(r.finished);
-  EXPECT_EQ(r.exitCode, 0);
-  const QByteArray playlist = proxy.BuildPlaylist().toLatin1();
-  EXPECT_TRUE(r.out.endsWith("\r\n\r\n" + playlist)) << r.out.constData();
-  EXPECT_TRUE(r.out.contains("Content-Length:" + QByteArray::number(playlist.size()) + "\r\n"));
-  EXPECT_TRUE(playlist.contains(QStringLiteral("http://127.0.0.1:%1\r\n").arg(port).toLatin1()));
+                            QStringLiteral("http://127.0.0.1:%1/listen.m3u").arg(port_)});
+  ASSERT_TRUE(r.Finished);
+  EXPECT_EQ(r.ExitCode, 0);
+  const QByteArray playlist = proxy_.BuildPlaylist().toLatin1();
+  EXPECT_TRUE(r.Out.endsWith("\r\n\r\n" + playlist)) << r.Out.constData();
+  EXPECT_TRUE(r.Out.contains("Content-Length:" + QByteArray::number(playlist.size()) + "\r\n"));
+  EXPECT_TRUE(playlist.contains(QStringLiteral("http://127.0.0.1:%1\r\n").arg(port_).toLatin1()));
 }
 
 // The command-line relay in front of the device simulator's audio port.
@@ -149,7 +149,7 @@ TEST(PlayersWithSimulator, CtlRelayServesTheSimulatedDevice) {
   const quint16 local = FreePort();
   QProcess relay;
   relay.start(ctl,
-              {QStringLiteral("relay"), QStringLiteral("127.0.0.1:%1").arg(sim.device().audioPort),
+              {QStringLiteral("relay"), QStringLiteral("127.0.0.1:%1").arg(sim.device().AudioPort),
                QStringLiteral("--local-port"), QString::number(local), QStringLiteral("--bind"),
                QStringLiteral("127.0.0.1"), QStringLiteral("--title"), QStringLiteral("Sim"),
                QStringLiteral("--json")});
@@ -169,9 +169,9 @@ TEST(PlayersWithSimulator, CtlRelayServesTheSimulatedDevice) {
        QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name:format_tags=StreamTitle"),
        QStringLiteral("-of"), QStringLiteral("compact"),
        QStringLiteral("http://127.0.0.1:%1/").arg(local)});
-  EXPECT_EQ(r.exitCode, 0) << r.err.constData();
-  EXPECT_TRUE(r.out.contains("codec_name=mp3")) << r.out.constData();
-  EXPECT_TRUE(r.out.contains("StreamTitle=Sim")) << r.out.constData();
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.constData();
+  EXPECT_TRUE(r.Out.contains("codec_name=mp3")) << r.Out.constData();
+  EXPECT_TRUE(r.Out.contains("StreamTitle=Sim")) << r.Out.constData();
   relay.terminate();
   ASSERT_TRUE(relay.waitForFinished(5000));
   events += relay.readAllStandardOutput();

@@ -59,121 +59,121 @@ bool SplitMetadataStream(const QByteArray& body, QByteArray& audio, QList<QByteA
 
 class ProxyTest : public ::testing::Test {
  protected:
-  ProxyTest() : proxy(FastUpstream()) {}
+  ProxyTest() : proxy_(FastUpstream()) {}
 
   void SetUp() override {
-    proxy.Host = QStringLiteral("127.0.0.1");
-    proxy.Port = device.Port();
-    proxy.Path = QStringLiteral("/QV7300");
-    proxy.SetBindAddress(QStringLiteral("127.0.0.1"));
-    port = FreePort();
-    proxy.SetLocalPort(port);
-    proxy.OnEvent = [this](const TProxyEvent& e) {
+    proxy_.Host = QStringLiteral("127.0.0.1");
+    proxy_.Port = device_.Port();
+    proxy_.Path = QStringLiteral("/QV7300");
+    proxy_.SetBindAddress(QStringLiteral("127.0.0.1"));
+    port_ = FreePort();
+    proxy_.SetLocalPort(port_);
+    proxy_.OnEvent = [this](const TProxyEvent& e) {
       EXPECT_EQ(QThread::currentThread(), qApp->thread());
-      codes.push_back(e.Code);
-      if (e.Code == peState) states.push_back(TConnStatus(e.Number));
-      if (e.Code == pePlayerHeader && onHeader) onHeader(*e.Header);
-      if (e.Code == pePlayerRequest) requests.append(*e.Bytes);
-      if (e.Code == peException) exceptions.append(e.Text);
+      codes_.push_back(e.Code);
+      if (e.Code == peState) states_.push_back(TConnStatus(e.Number));
+      if (e.Code == pePlayerHeader && onHeader_) onHeader_(*e.Header);
+      if (e.Code == pePlayerRequest) requests_.append(*e.Bytes);
+      if (e.Code == peException) exceptions_.append(e.Text);
     };
-    proxy.OnTitle = [this] { return title; };
+    proxy_.OnTitle = [this] { return title_; };
   }
 
   int Count(TProxyEventCode code) const {
-    return int(std::count(codes.begin(), codes.end(), code));
+    return int(std::count(codes_.begin(), codes_.end(), code));
   }
 
   // Connects to the fake device and waits for the relay's request.
   void ConnectUpstream() {
-    const int before = device.Connections();
-    proxy.Connect();
+    const int before = device_.Connections();
+    proxy_.Connect();
     ASSERT_TRUE(WaitUntil(
-        [&] { return device.Connections() > before && device.Request().endsWith("\r\n\r\n"); }));
+        [&] { return device_.Connections() > before && device_.Request().endsWith("\r\n\r\n"); }));
   }
   void StartRelay(const QByteArray& header = kDeviceHeader) {
     ConnectUpstream();
-    device.Send(header);
-    device.SendAudio(100);
-    ASSERT_TRUE(WaitUntil([&] { return proxy.Server().Active(); }))
-        << exceptions.join(u'|').toStdString() << " ok=" << proxy.Sync().Header().IsOK()
-        << " pending=" << proxy.Sync().PendingHeaderBytes() << " state=" << proxy.LastState();
+    device_.Send(header);
+    device_.SendAudio(100);
+    ASSERT_TRUE(WaitUntil([&] { return proxy_.Server().Active(); }))
+        << exceptions_.join(u'|').toStdString() << " ok=" << proxy_.Sync().Header().IsOK()
+        << " pending=" << proxy_.Sync().PendingHeaderBytes() << " state=" << proxy_.LastState();
   }
   // A player that asked for the stream and got its header.
   void StartPlayer(Player& p, const QByteArray& request = kStreamRequest) {
-    ASSERT_TRUE(p.Connect(port));
+    ASSERT_TRUE(p.Connect(port_));
     p.Send(request);
     ASSERT_TRUE(WaitUntil([&] { return p.Received().contains("\r\n\r\n"); }));
   }
   // Sends audio until `done` or the time-out; paced so that loopback buffers never fill.
   bool PumpUntil(const std::function<bool()>& done, int chunks = 400, int bytes = 1000) {
     for (int i = 0; i < chunks && !done(); ++i) {
-      device.SendAudio(bytes);
+      device_.SendAudio(bytes);
       qvtest::Spin(2);
     }
     return WaitUntil(done, 2000);
   }
 
-  FakeDevice device;
-  TAudioProxy proxy;
-  quint16 port = 0;
-  std::vector<TProxyEventCode> codes;
-  std::vector<TConnStatus> states;
-  QList<QByteArray> requests;
-  QStringList exceptions;
-  QString title;
-  std::function<void(TIcyHeader&)> onHeader;
+  FakeDevice device_;
+  TAudioProxy proxy_;
+  quint16 port_ = 0;
+  std::vector<TProxyEventCode> codes_;
+  std::vector<TConnStatus> states_;
+  QList<QByteArray> requests_;
+  QStringList exceptions_;
+  QString title_;
+  std::function<void(TIcyHeader&)> onHeader_;
 };
 
 TEST_F(ProxyTest, AsksTheDeviceForThePathWithoutMetadata) {
   ConnectUpstream();
-  EXPECT_EQ(device.Request(), "GET /QV7300 HTTP/1.0\r\nIcy-MetaData:0\r\n\r\n");
+  EXPECT_EQ(device_.Request(), "GET /QV7300 HTTP/1.0\r\nIcy-MetaData:0\r\n\r\n");
   EXPECT_EQ(Count(peWillConnect), 1);
-  EXPECT_NE(std::find(states.begin(), states.end(), stConnected), states.end());
-  EXPECT_EQ(proxy.LastState(), stConnected);
+  EXPECT_NE(std::find(states_.begin(), states_.end(), stConnected), states_.end());
+  EXPECT_EQ(proxy_.LastState(), stConnected);
 }
 
 TEST_F(ProxyTest, ServerStaysInactiveUntilTheHeaderIsGood) {
   ConnectUpstream();
-  device.Send("HTTP/1.0 404 Not Found\r\n\r\n");
+  device_.Send("HTTP/1.0 404 Not Found\r\n\r\n");
   qvtest::Spin(300);
-  EXPECT_FALSE(proxy.Server().Active());
+  EXPECT_FALSE(proxy_.Server().Active());
   Player early;
-  EXPECT_FALSE(early.Connect(port, 500));
+  EXPECT_FALSE(early.Connect(port_, 500));
   EXPECT_EQ(Count(peActive), 0);
   EXPECT_GT(Count(peData), 0);
 
-  device.Send(kDeviceHeader.left(20));  // a header split over two blocks
+  device_.Send(kDeviceHeader.left(20));  // a header split over two blocks
   qvtest::Spin(100);
-  EXPECT_FALSE(proxy.Server().Active());
-  device.Send(kDeviceHeader.mid(20));
-  device.SendAudio(10);
-  ASSERT_TRUE(WaitUntil([&] { return proxy.Server().Active(); }));
+  EXPECT_FALSE(proxy_.Server().Active());
+  device_.Send(kDeviceHeader.mid(20));
+  device_.SendAudio(10);
+  ASSERT_TRUE(WaitUntil([&] { return proxy_.Server().Active(); }));
   EXPECT_EQ(Count(peActive), 1);
   Player p;
-  EXPECT_TRUE(p.Connect(port));
+  EXPECT_TRUE(p.Connect(port_));
 }
 
 TEST_F(ProxyTest, PlaylistRequestIsAnsweredWithItsLengthAndClosed) {
   StartRelay();
   Player p;
-  ASSERT_TRUE(p.Connect(port));
+  ASSERT_TRUE(p.Connect(port_));
   p.Send("GET /listen.m3u HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   ASSERT_TRUE(WaitUntil([&] { return p.Closed(); }));
   QByteArray header, body;
   ASSERT_TRUE(SplitResponse(p.Received(), header, body));
-  const QByteArray playlist = proxy.BuildPlaylist().toLatin1();
+  const QByteArray playlist = proxy_.BuildPlaylist().toLatin1();
   EXPECT_EQ(header, "HTTP/1.1 200 OK\r\nContent-Type:audio/x-mpegurl\r\nContent-Length:" +
                         QByteArray::number(playlist.size()) + "\r\nConnection:close\r\n\r\n");
   EXPECT_EQ(body, playlist);
-  EXPECT_EQ(playlist,
-            "#EXTM3U\r\n#EXTINF:0,QV7300\r\nhttp://127.0.0.1:" + QByteArray::number(port) + "\r\n");
+  EXPECT_EQ(playlist, "#EXTM3U\r\n#EXTINF:0,QV7300\r\nhttp://127.0.0.1:" +
+                          QByteArray::number(port_) + "\r\n");
   EXPECT_TRUE(WaitUntil([&] { return Count(pePlayerDisconnected) == 1; }));
   EXPECT_EQ(Count(pePlayerRequest), 0);
 }
 
 TEST_F(ProxyTest, MetadataPlayerGetsBlocksAndOthersAudioOnly) {
-  title = QStringLiteral("Site - FREQ: 98.10 MHz");
-  onHeader = [](TIcyHeader& h) { h.StationName = "QV7300"; };
+  title_ = QStringLiteral("Site - FREQ: 98.10 MHz");
+  onHeader_ = [](TIcyHeader& h) { h.StationName = "QV7300"; };
   StartRelay();
   Player meta, plain, zero;
   StartPlayer(meta, kMetadataRequest);
@@ -194,16 +194,16 @@ TEST_F(ProxyTest, MetadataPlayerGetsBlocksAndOthersAudioOnly) {
   QList<QByteArray> blocks;
   ASSERT_TRUE(SplitMetadataStream(body, audio, blocks));
   ASSERT_GT(blocks.size(), 10);
-  for (const QByteArray& b : blocks) EXPECT_EQ(b, BuildMetadataBlock(title.toLatin1()));
-  EXPECT_TRUE(StreamOffset(audio, device.AudioSent()).has_value());
+  for (const QByteArray& b : blocks) EXPECT_EQ(b, BuildMetadataBlock(title_.toLatin1()));
+  EXPECT_TRUE(StreamOffset(audio, device_.AudioSent()).has_value());
 
   for (Player* p : {&plain, &zero}) {
     ASSERT_TRUE(SplitResponse(p->Received(), header, body));
     EXPECT_TRUE(header.contains("\r\nICY-METAINT:0\r\n"));
     const qsizetype whole = body.size() / 512 * 512;
-    EXPECT_TRUE(StreamOffset(body.left(whole), device.AudioSent()).has_value());
+    EXPECT_TRUE(StreamOffset(body.left(whole), device_.AudioSent()).has_value());
   }
-  EXPECT_EQ(requests.size(), 3);
+  EXPECT_EQ(requests_.size(), 3);
   EXPECT_EQ(Count(pePlayerHeader), 3);
 }
 
@@ -225,41 +225,41 @@ TEST_F(ProxyTest, UpstreamEndEndsEveryPlayer) {
   Player a, b;
   StartPlayer(a);
   StartPlayer(b, kMetadataRequest);
-  device.Close();
+  device_.Close();
   ASSERT_TRUE(WaitUntil([&] { return a.Closed() && b.Closed(); }));
   EXPECT_TRUE(WaitUntil([&] { return Count(pePlayerDisconnected) == 2; }));
-  EXPECT_FALSE(proxy.Server().Active());
-  EXPECT_TRUE(WaitUntil([&] { return proxy.LastState() == stDisconnected; }));
+  EXPECT_FALSE(proxy_.Server().Active());
+  EXPECT_TRUE(WaitUntil([&] { return proxy_.LastState() == stDisconnected; }));
 }
 
 TEST_F(ProxyTest, DisconnectStopsAndNeedsAGoodHeaderAgain) {
   StartRelay();
   Player a;
   StartPlayer(a);
-  proxy.Disconnect();
+  proxy_.Disconnect();
   EXPECT_EQ(Count(peWillDisconnect), 1);
-  EXPECT_FALSE(proxy.Server().Active());
+  EXPECT_FALSE(proxy_.Server().Active());
   EXPECT_TRUE(WaitUntil([&] { return a.Closed(); }));
-  EXPECT_TRUE(WaitUntil([&] { return proxy.LastState() == stDisconnected; }));
-  EXPECT_FALSE(proxy.Sync().Header().IsOK());
+  EXPECT_TRUE(WaitUntil([&] { return proxy_.LastState() == stDisconnected; }));
+  EXPECT_FALSE(proxy_.Sync().Header().IsOK());
 }
 
 TEST_F(ProxyTest, SetLocalPortMovesTheRelay) {
   StartRelay();
-  proxy.SetLocalPort(port);  // unchanged: nothing happens
-  EXPECT_TRUE(proxy.Server().Active());
+  proxy_.SetLocalPort(port_);  // unchanged: nothing happens
+  EXPECT_TRUE(proxy_.Server().Active());
   EXPECT_EQ(Count(peWillDisconnect), 0);
 
   const quint16 other = FreePort();
-  proxy.SetLocalPort(other);
-  EXPECT_EQ(proxy.Server().Port(), other);
-  EXPECT_FALSE(proxy.Server().Active());
-  EXPECT_TRUE(proxy.BuildPlaylist().contains(QStringLiteral(":%1\r\n").arg(other)));
-  EXPECT_TRUE(proxy.BuildLinks().endsWith(QStringLiteral(":%1/listen.m3u\r\n").arg(other)));
-  ASSERT_TRUE(WaitUntil([&] { return proxy.LastState() == stDisconnected; }));
-  codes.clear();
-  states.clear();
-  port = other;
+  proxy_.SetLocalPort(other);
+  EXPECT_EQ(proxy_.Server().Port(), other);
+  EXPECT_FALSE(proxy_.Server().Active());
+  EXPECT_TRUE(proxy_.BuildPlaylist().contains(QStringLiteral(":%1\r\n").arg(other)));
+  EXPECT_TRUE(proxy_.BuildLinks().endsWith(QStringLiteral(":%1/listen.m3u\r\n").arg(other)));
+  ASSERT_TRUE(WaitUntil([&] { return proxy_.LastState() == stDisconnected; }));
+  codes_.clear();
+  states_.clear();
+  port_ = other;
   StartRelay();
   EXPECT_EQ(Count(peActive), 1);
   Player p;
@@ -268,17 +268,17 @@ TEST_F(ProxyTest, SetLocalPortMovesTheRelay) {
 
 TEST_F(ProxyTest, PortTakenIsReportedOnceAndRetried) {
   QTcpServer squatter;
-  ASSERT_TRUE(squatter.listen(QHostAddress(QStringLiteral("127.0.0.1")), port));
+  ASSERT_TRUE(squatter.listen(QHostAddress(QStringLiteral("127.0.0.1")), port_));
   ConnectUpstream();
-  device.Send(kDeviceHeader);
+  device_.Send(kDeviceHeader);
   for (int i = 0; i < 5; ++i) {
-    device.SendAudio(600);
+    device_.SendAudio(600);
     qvtest::Spin(20);
   }
-  ASSERT_TRUE(WaitUntil([&] { return !exceptions.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !exceptions_.isEmpty(); }));
   qvtest::Spin(100);
-  EXPECT_EQ(exceptions.size(), 1);
-  EXPECT_FALSE(proxy.Server().Active());
+  EXPECT_EQ(exceptions_.size(), 1);
+  EXPECT_FALSE(proxy_.Server().Active());
   EXPECT_EQ(Count(peActive), 0);
 }
 
@@ -289,15 +289,15 @@ TEST_F(ProxyTest, BadPlayersNeverDisturbTheOthers) {
   const qsizetype start = good.Received().size();
 
   Player huge, junk, mute, vanishing, split;
-  ASSERT_TRUE(huge.Connect(port));
+  ASSERT_TRUE(huge.Connect(port_));
   huge.Send(QByteArray(1024 * 1024, 'A'));  // a megabyte without an end
-  ASSERT_TRUE(junk.Connect(port));
+  ASSERT_TRUE(junk.Connect(port_));
   QByteArray binary(5000, '\0');
   for (int i = 0; i < binary.size(); ++i) binary[i] = char(i * 97);
   junk.Send(binary);
-  ASSERT_TRUE(mute.Connect(port));
+  ASSERT_TRUE(mute.Connect(port_));
   StartPlayer(vanishing);
-  ASSERT_TRUE(split.Connect(port));
+  ASSERT_TRUE(split.Connect(port_));
   split.Send("GET / HTTP/1.0\r\nIcy-Meta");  // the request in two pieces
   qvtest::Spin(50);
   split.Send("Data:1\r\n\r\n");
@@ -308,31 +308,31 @@ TEST_F(ProxyTest, BadPlayersNeverDisturbTheOthers) {
 
   QByteArray header, body;
   ASSERT_TRUE(SplitResponse(good.Received(), header, body));
-  EXPECT_TRUE(StreamOffset(body.left(body.size() / 512 * 512), device.AudioSent()).has_value());
+  EXPECT_TRUE(StreamOffset(body.left(body.size() / 512 * 512), device_.AudioSent()).has_value());
   ASSERT_TRUE(SplitResponse(split.Received(), header, body));
   EXPECT_TRUE(header.contains("ICY-METAINT:512"));
   EXPECT_EQ(split.Received().count("ICY 200 OK"), 1);
   EXPECT_FALSE(mute.Closed());
   EXPECT_TRUE(mute.Received().isEmpty());
-  EXPECT_TRUE(proxy.Server().Active());
-  EXPECT_EQ(proxy.LastState(), stConnected);
+  EXPECT_TRUE(proxy_.Server().Active());
+  EXPECT_EQ(proxy_.LastState(), stConnected);
 }
 
 TEST_F(ProxyTest, StalledPlayerIsDroppedAtTheBound) {
-  proxy.SetPlayerBacklogLimit(32 * 1024);
+  proxy_.SetPlayerBacklogLimit(32 * 1024);
   StartRelay();
   Player good;
   StartPlayer(good);
   // A player that asks for the stream and then never reads.
   Player stalled;
-  ASSERT_TRUE(stalled.Connect(port));
+  ASSERT_TRUE(stalled.Connect(port_));
   stalled.Socket().setReadBufferSize(1);
   stalled.Socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
   TServerConnection* record = nullptr;
   stalled.Send(kStreamRequest);
   ASSERT_TRUE(WaitUntil([&] {
-    for (int i = 0; i < proxy.Server().ConnectionCount(); ++i) {
-      TServerConnection* r = proxy.Server().Connection(i);
+    for (int i = 0; i < proxy_.Server().ConnectionCount(); ++i) {
+      TServerConnection* r = proxy_.Server().Connection(i);
       if (r && (r->Flags & TAudioProxy::kStreaming) && i == 1) record = r;
     }
     return record != nullptr;
@@ -341,7 +341,7 @@ TEST_F(ProxyTest, StalledPlayerIsDroppedAtTheBound) {
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->BacklogLimit(), 32 * 1024);
   bool stalledSeen = false;
-  proxy.OnEvent = [&](const TProxyEvent& e) {
+  proxy_.OnEvent = [&](const TProxyEvent& e) {
     if (e.Code == pePlayerDisconnected) {
       auto* l = dynamic_cast<TPlayerConnTCP*>(e.Connection->Link());
       stalledSeen = stalledSeen || (l && l->Stalled());
@@ -349,11 +349,11 @@ TEST_F(ProxyTest, StalledPlayerIsDroppedAtTheBound) {
   };
   const qsizetype start = good.Received().size();
   ASSERT_TRUE(PumpUntil([&] { return stalledSeen; }, 5000, 4000));
-  EXPECT_EQ(proxy.Server().ConnectionCount(), 1);
+  EXPECT_EQ(proxy_.Server().ConnectionCount(), 1);
   ASSERT_TRUE(PumpUntil([&] { return good.Received().size() - start > 20000; }));
   QByteArray header, body;
   ASSERT_TRUE(SplitResponse(good.Received(), header, body));
-  EXPECT_TRUE(StreamOffset(body.left(body.size() / 512 * 512), device.AudioSent()).has_value());
+  EXPECT_TRUE(StreamOffset(body.left(body.size() / 512 * 512), device_.AudioSent()).has_value());
   // What the stalled player holds is its header and whole chunks only.
   QByteArray stalledBody;
   stalled.Socket().setReadBufferSize(0);

@@ -23,7 +23,7 @@ FakeDevice::FakeDevice() {
       delete socket_;
       socket_ = s;
       request_.clear();
-      audio_sent_ = 0;
+      audioSent_ = 0;
       QObject::connect(s, &QTcpSocket::readyRead, [this, s] { request_ += s->readAll(); });
       ++connections_;
     }
@@ -37,8 +37,8 @@ void FakeDevice::Send(const QByteArray& bytes) {
 }
 
 void FakeDevice::SendAudio(qint64 count) {
-  Send(AudioBytes(audio_sent_, count));
-  audio_sent_ += count;
+  Send(AudioBytes(audioSent_, count));
+  audioSent_ += count;
 }
 
 void FakeDevice::Close() {

@@ -28,14 +28,14 @@ class FakeDevice {
   void Send(const QByteArray& bytes);
   // Sends the next `count` audio bytes of the stream (positions continue across calls).
   void SendAudio(qint64 count);
-  qint64 AudioSent() const { return audio_sent_; }
+  qint64 AudioSent() const { return audioSent_; }
   void Close();
 
  private:
   QTcpServer server_;
   QTcpSocket* socket_ = nullptr;
   QByteArray request_;
-  qint64 audio_sent_ = 0;
+  qint64 audioSent_ = 0;
   int connections_ = 0;
 };
 

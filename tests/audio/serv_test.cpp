@@ -23,123 +23,123 @@ class Recorder {
  public:
   void OnConnect(TServ*, TServerConnection* r) {
     EXPECT_EQ(QThread::currentThread(), qApp->thread());
-    ++connects;
+    ++Connects;
     r->Link()->ToggleDataHandler(this, &Recorder::OnData);
   }
   void OnDisconnect(TServ*, TServerConnection* r) {
     EXPECT_EQ(QThread::currentThread(), qApp->thread());
     EXPECT_TRUE(r != nullptr);
-    ++disconnects;
+    ++Disconnects;
   }
   void OnData(TConn* conn, const QByteArray& data, int size, TDateTime, uint32_t) {
     conn->Send(data.left(size));
   }
-  int connects = 0;
-  int disconnects = 0;
+  int Connects = 0;
+  int Disconnects = 0;
 };
 
 class ServTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server.SetBindAddress(QStringLiteral("127.0.0.1"));
-    server.AddConnectHandler(&rec, &Recorder::OnConnect);
-    server.AddDisconnectHandler(&rec, &Recorder::OnDisconnect);
+    server_.SetBindAddress(QStringLiteral("127.0.0.1"));
+    server_.AddConnectHandler(&rec_, &Recorder::OnConnect);
+    server_.AddDisconnectHandler(&rec_, &Recorder::OnDisconnect);
   }
-  Recorder rec;
-  TServTCPfun server;
+  Recorder rec_;
+  TServTCPfun server_;
 };
 
 TEST_F(ServTest, PortZeroLeavesTheServerInactive) {
-  const TServStatus status = server.SetActive(true);
+  const TServStatus status = server_.SetActive(true);
   EXPECT_EQ(status.Error, TServError::NoPort);
-  EXPECT_FALSE(server.Active());
-  EXPECT_EQ(server.LastStatus().Error, TServError::NoPort);
+  EXPECT_FALSE(server_.Active());
+  EXPECT_EQ(server_.LastStatus().Error, TServError::NoPort);
 }
 
 TEST_F(ServTest, ClientIsReportedOnceWhenItLeaves) {
   const quint16 port = FreePort();
-  server.SetPort(port);
-  ASSERT_TRUE(server.SetActive(true).Ok());
+  server_.SetPort(port);
+  ASSERT_TRUE(server_.SetActive(true).Ok());
   Player p;
   ASSERT_TRUE(p.Connect(port));
-  ASSERT_TRUE(WaitUntil([&] { return server.ConnectionCount() == 1; }));
-  EXPECT_EQ(rec.connects, 1);
+  ASSERT_TRUE(WaitUntil([&] { return server_.ConnectionCount() == 1; }));
+  EXPECT_EQ(rec_.Connects, 1);
   // Data reaches the handler the connect handler registered.
   p.Send("ping");
   ASSERT_TRUE(WaitUntil([&] { return p.Received() == "ping"; }));
   p.Abort();
-  ASSERT_TRUE(WaitUntil([&] { return rec.disconnects == 1; }));
-  EXPECT_EQ(server.ConnectionCount(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Disconnects == 1; }));
+  EXPECT_EQ(server_.ConnectionCount(), 0);
   qvtest::Spin(300);
-  EXPECT_EQ(rec.disconnects, 1);
-  EXPECT_EQ(server.Connection(0), nullptr);
+  EXPECT_EQ(rec_.Disconnects, 1);
+  EXPECT_EQ(server_.Connection(0), nullptr);
 }
 
 TEST_F(ServTest, StoppingEndsEveryClientAndBacklogWaitsForTheNextStart) {
   const quint16 port = FreePort();
-  server.SetPort(port);
-  ASSERT_TRUE(server.SetActive(true).Ok());
+  server_.SetPort(port);
+  ASSERT_TRUE(server_.SetActive(true).Ok());
   Player players[3];
   for (Player& p : players) ASSERT_TRUE(p.Connect(port));
-  ASSERT_TRUE(WaitUntil([&] { return server.ConnectionCount() == 3; }));
-  EXPECT_EQ(server.Connection(3), nullptr);
-  EXPECT_NE(server.Connection(2), nullptr);
-  EXPECT_TRUE(server.SetActive(false).Ok());
-  EXPECT_EQ(rec.disconnects, 3);
-  EXPECT_EQ(server.ConnectionCount(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return server_.ConnectionCount() == 3; }));
+  EXPECT_EQ(server_.Connection(3), nullptr);
+  EXPECT_NE(server_.Connection(2), nullptr);
+  EXPECT_TRUE(server_.SetActive(false).Ok());
+  EXPECT_EQ(rec_.Disconnects, 3);
+  EXPECT_EQ(server_.ConnectionCount(), 0);
   for (Player& p : players) EXPECT_TRUE(WaitUntil([&] { return p.Closed(); }));
 
   // A client connecting while inactive waits in the backlog.
   Player late;
   ASSERT_TRUE(late.Connect(port));
   qvtest::Spin(300);
-  EXPECT_EQ(server.ConnectionCount(), 0);
-  ASSERT_TRUE(server.SetActive(true).Ok());
-  ASSERT_TRUE(WaitUntil([&] { return server.ConnectionCount() == 1; }));
+  EXPECT_EQ(server_.ConnectionCount(), 0);
+  ASSERT_TRUE(server_.SetActive(true).Ok());
+  ASSERT_TRUE(WaitUntil([&] { return server_.ConnectionCount() == 1; }));
   late.Send("x");
   EXPECT_TRUE(WaitUntil([&] { return late.Received() == "x"; }));
 }
 
 TEST_F(ServTest, PortChangesOnlyWhileInactiveAndNeverRebinds) {
   const quint16 port = FreePort();
-  server.SetPort(port);
-  ASSERT_TRUE(server.SetActive(true).Ok());
-  server.SetPort(port + 1);
-  EXPECT_EQ(server.Port(), port);
-  server.SetActive(false);
-  server.SetPort(FreePort());
-  const TServStatus status = server.SetActive(true);
+  server_.SetPort(port);
+  ASSERT_TRUE(server_.SetActive(true).Ok());
+  server_.SetPort(port + 1);
+  EXPECT_EQ(server_.Port(), port);
+  server_.SetActive(false);
+  server_.SetPort(FreePort());
+  const TServStatus status = server_.SetActive(true);
   EXPECT_EQ(status.Error, TServError::AlreadyBound);
-  EXPECT_FALSE(server.Active());
+  EXPECT_FALSE(server_.Active());
 }
 
 TEST_F(ServTest, PortTakenIsReportedAndLeavesTheServerInactive) {
   QTcpServer other;
   ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-  server.SetPort(other.serverPort());
-  const TServStatus status = server.SetActive(true);
+  server_.SetPort(other.serverPort());
+  const TServStatus status = server_.SetActive(true);
   EXPECT_EQ(status.Error, TServError::BindFailed);
   EXPECT_EQ(status.SystemError, EADDRINUSE);
   EXPECT_FALSE(status.Text().isEmpty());
-  EXPECT_FALSE(server.Active());
+  EXPECT_FALSE(server_.Active());
 }
 
 TEST_F(ServTest, HandlerRegisteredTwiceIsGoneAndThirdTimeBack) {
   // SetUp registered it once.
-  server.AddConnectHandler(&rec, &Recorder::OnConnect);
-  EXPECT_EQ(server.ConnectHandlers().ActiveCount(), 0u);
-  server.AddConnectHandler(&rec, &Recorder::OnConnect);
-  EXPECT_EQ(server.ConnectHandlers().ActiveCount(), 1u);
-  EXPECT_EQ(server.ConnectHandlers().SlotCount(), 2u);
+  server_.AddConnectHandler(&rec_, &Recorder::OnConnect);
+  EXPECT_EQ(server_.ConnectHandlers().ActiveCount(), 0u);
+  server_.AddConnectHandler(&rec_, &Recorder::OnConnect);
+  EXPECT_EQ(server_.ConnectHandlers().ActiveCount(), 1u);
+  EXPECT_EQ(server_.ConnectHandlers().SlotCount(), 2u);
 }
 
 TEST_F(ServTest, AcceptSurvivesRunningOutOfDescriptors) {
   const quint16 port = FreePort();
-  server.SetPort(port);
-  ASSERT_TRUE(server.SetActive(true).Ok());
+  server_.SetPort(port);
+  ASSERT_TRUE(server_.SetActive(true).Ok());
   Player first;
   ASSERT_TRUE(first.Connect(port));
-  ASSERT_TRUE(WaitUntil([&] { return server.ConnectionCount() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return server_.ConnectionCount() == 1; }));
 
   // Fill the descriptor table, then let a client arrive: accepting it fails for a while.
   const int client = socket(AF_INET, SOCK_STREAM, 0);
@@ -157,13 +157,13 @@ TEST_F(ServTest, AcceptSurvivesRunningOutOfDescriptors) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   // The kernel completes the handshake from the backlog; accepting is what fails.
   const int connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  const bool failed = WaitUntil([&] { return server.AcceptFailures() > 0; });
+  const bool failed = WaitUntil([&] { return server_.AcceptFailures() > 0; });
   for (int fd : fillers) close(fd);
   setrlimit(RLIMIT_NOFILE, &saved);
   ASSERT_EQ(connected, 0);
   EXPECT_TRUE(failed);
 
-  ASSERT_TRUE(WaitUntil([&] { return server.ConnectionCount() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return server_.ConnectionCount() == 2; }));
   ASSERT_EQ(::send(client, "again", 5, 0), 5);
   QByteArray echoed;
   EXPECT_TRUE(WaitUntil([&] {

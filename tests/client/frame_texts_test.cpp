@@ -55,10 +55,10 @@ TEST_F(FrameTextsTest, GermanTexts) {
 
 TEST_F(FrameTextsTest, CountdownTicks) {
   struct Case {
-    int before;
-    int after;
-    bool close;
-    const char* caption;
+    int Before;
+    int After;
+    bool Close;
+    const char* Caption;
   };
   const Case cases[] = {
       {20, 19, false, "OK [19]"}, {5, 4, false, "OK [4]"},  {2, 1, false, "OK [1]"},
@@ -66,10 +66,10 @@ TEST_F(FrameTextsTest, CountdownTicks) {
                                                              // still closes
   };
   for (const Case& c : cases) {
-    const TCountdownTick tick = CountdownTick(c.before);
-    EXPECT_EQ(tick.Countdown, c.after) << c.before;
-    EXPECT_EQ(tick.Close, c.close) << c.before;
-    EXPECT_EQ(tick.OkCaption, QString::fromLatin1(c.caption)) << c.before;
+    const TCountdownTick tick = CountdownTick(c.Before);
+    EXPECT_EQ(tick.Countdown, c.After) << c.Before;
+    EXPECT_EQ(tick.Close, c.Close) << c.Before;
+    EXPECT_EQ(tick.OkCaption, QString::fromLatin1(c.Caption)) << c.Before;
   }
 }
 

@@ -74,9 +74,9 @@ TEST_F(TranslationTest, SettingsFileChoosesTheLanguage) {
 TEST_F(TranslationTest, WithoutSettingsFileTheEnvironmentChooses) {
   const QString missing = ScratchLocale() + QStringLiteral("/conf/qv7300cl.ini");
   struct Case {
-    const char* variable;
-    const char* value;
-    const char* expected;
+    const char* Variable;
+    const char* Value;
+    const char* Expected;
   };
   const Case cases[] = {
       {"LANG", "de_DE.UTF-8", "Bereit"},   {"LC_MESSAGES", "de_DE.UTF-8", "Bereit"},
@@ -85,9 +85,9 @@ TEST_F(TranslationTest, WithoutSettingsFileTheEnvironmentChooses) {
   };
   for (const Case& c : cases) {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) SetEnv(name, "");
-    SetEnv(c.variable, c.value);
+    SetEnv(c.Variable, c.Value);
     SetUpTranslation(missing, BuildLocaleFolder());
-    EXPECT_EQ(Translate("Idle"), QString::fromLatin1(c.expected)) << c.variable << '=' << c.value;
+    EXPECT_EQ(Translate("Idle"), QString::fromLatin1(c.Expected)) << c.Variable << '=' << c.Value;
   }
 
   SetEnv("LANGUAGE", "en");  // LANGUAGE comes before LANG

@@ -105,18 +105,18 @@ TEST_F(FakeDesktop, ListsOfHigherPrecedenceWin) {
   Write("data/applications/mimeapps.list",
         "[Default Applications]\naudio/x-mpegurl=second.desktop\n");
   Write("data/applications/second.desktop", "[Desktop Entry]\nName=Second\nExec=second\n");
-  EXPECT_EQ(FileAssociation(QStringLiteral(".m3u")).applicationName, QStringLiteral("Second"));
+  EXPECT_EQ(FileAssociation(QStringLiteral(".m3u")).ApplicationName, QStringLiteral("Second"));
   SetDefault("audio/x-mpegurl=fakeplayer.desktop");
-  EXPECT_EQ(FileAssociation(QStringLiteral(".m3u")).applicationName, QStringLiteral("Fake Player"));
+  EXPECT_EQ(FileAssociation(QStringLiteral(".m3u")).ApplicationName, QStringLiteral("Fake Player"));
 }
 
 TEST_F(FakeDesktop, MimeinfoCacheWhenNoListNamesADefault) {
   Write("shared/applications/mimeinfo.cache",
         "[MIME Cache]\napplication/vnd.apple.mpegurl=fakeplayer.desktop;\n");
   const TFileAssociation a = FileAssociation(QStringLiteral(".m3u"));
-  EXPECT_EQ(a.applicationName, QStringLiteral("Fake Player"));
+  EXPECT_EQ(a.ApplicationName, QStringLiteral("Fake Player"));
   // The second MIME type of the extension had the application; it has no comment here.
-  EXPECT_EQ(a.documentName, QString());
+  EXPECT_EQ(a.DocumentName, QString());
 }
 
 TEST_F(FakeDesktop, XdgMimeIsAskedWithAnArgumentList) {
@@ -129,9 +129,9 @@ TEST_F(FakeDesktop, XdgMimeIsAskedWithAnArgumentList) {
                "echo viaxdg.desktop\n");
 
   const TFileAssociation a = FileAssociation(QStringLiteral(".m3u"));
-  EXPECT_EQ(a.applicationName, QStringLiteral("Via Xdg"));
-  EXPECT_EQ(a.executable, Path("bin/my player"));
-  EXPECT_EQ(a.command, "\"" + Path("bin/my player") + "\" %f");
+  EXPECT_EQ(a.ApplicationName, QStringLiteral("Via Xdg"));
+  EXPECT_EQ(a.Executable, Path("bin/my player"));
+  EXPECT_EQ(a.Command, "\"" + Path("bin/my player") + "\" %f");
   QFile args(Path("bin/args"));
   ASSERT_TRUE(args.open(QIODevice::ReadOnly));
   EXPECT_EQ(args.readAll(), QByteArray("query|default|audio/x-mpegurl|"));
@@ -152,10 +152,10 @@ TEST_F(FakeDesktop, UnknownExtensionAnswersNothing) {
 
 TEST_F(FakeDesktop, TypeWithoutApplicationAnswersOnlyTheDocumentName) {
   const TFileAssociation a = FileAssociation(QStringLiteral(".m3u"));
-  EXPECT_EQ(a.documentName, QStringLiteral("Media playlist"));
-  EXPECT_TRUE(a.command.isEmpty());
-  EXPECT_TRUE(a.executable.isEmpty());
-  EXPECT_TRUE(a.applicationName.isEmpty());
+  EXPECT_EQ(a.DocumentName, QStringLiteral("Media playlist"));
+  EXPECT_TRUE(a.Command.isEmpty());
+  EXPECT_TRUE(a.Executable.isEmpty());
+  EXPECT_TRUE(a.ApplicationName.isEmpty());
 }
 
 TEST_F(FakeDesktop, UnsafeOrMissingEntriesAreSkipped) {
@@ -168,9 +168,9 @@ TEST_F(FakeDesktop, ProgramNotFoundLeavesTheExecutableEmpty) {
   Write("data/applications/gone.desktop", "[Desktop Entry]\nName=Gone\nExec=gone-player %u\n");
   SetDefault("audio/x-mpegurl=gone.desktop");
   const TFileAssociation a = FileAssociation(QStringLiteral(".m3u"));
-  EXPECT_EQ(a.command, QStringLiteral("gone-player %u"));
-  EXPECT_TRUE(a.executable.isEmpty());
-  EXPECT_EQ(a.applicationName, QStringLiteral("Gone"));
+  EXPECT_EQ(a.Command, QStringLiteral("gone-player %u"));
+  EXPECT_TRUE(a.Executable.isEmpty());
+  EXPECT_EQ(a.ApplicationName, QStringLiteral("Gone"));
 }
 
 TEST_F(FakeDesktop, OverlongAnswersCountAsNone) {
@@ -179,8 +179,8 @@ TEST_F(FakeDesktop, OverlongAnswersCountAsNone) {
         "[Desktop Entry]\nName=" + longName + "\nExec=fakeplayer\n");
   SetDefault("audio/x-mpegurl=long.desktop");
   const TFileAssociation a = FileAssociation(QStringLiteral(".m3u"));
-  EXPECT_TRUE(a.applicationName.isEmpty());
-  EXPECT_EQ(a.executable, Path("bin/fakeplayer"));
+  EXPECT_TRUE(a.ApplicationName.isEmpty());
+  EXPECT_EQ(a.Executable, Path("bin/fakeplayer"));
 }
 
 TEST_F(FakeDesktop, GlobsHonourWeightAndCase) {

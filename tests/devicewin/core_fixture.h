@@ -15,26 +15,26 @@ namespace qvtest {
 
 // Frames the device object sends (payloads) and the repaints and changes the core reports.
 struct CoreRecorder {
-  std::vector<QByteArray> sent;
-  std::vector<qv::TDeviceChart> repaints;
-  std::vector<uint32_t> changes;
+  std::vector<QByteArray> Sent;
+  std::vector<qv::TDeviceChart> Repaints;
+  std::vector<uint32_t> Changes;
   void OnSent(qv::TConn*, const QByteArray& data, int size, qv::TDateTime, uint32_t) {
-    if (size > 1) sent.push_back(data.mid(1, size - 1));
+    if (size > 1) Sent.push_back(data.mid(1, size - 1));
   }
   int Count(qv::TDeviceChart chart) const {
     int n = 0;
-    for (const qv::TDeviceChart c : repaints) n += c == chart ? 1 : 0;
+    for (const qv::TDeviceChart c : Repaints) n += c == chart ? 1 : 0;
     return n;
   }
   int Ticks() const {
     int n = 0;
-    for (const uint32_t c : changes) n += (c & qv::ccRefreshTick) ? 1 : 0;
+    for (const uint32_t c : Changes) n += (c & qv::ccRefreshTick) ? 1 : 0;
     return n;
   }
   void Clear() {
-    sent.clear();
-    repaints.clear();
-    changes.clear();
+    Sent.clear();
+    Repaints.clear();
+    Changes.clear();
   }
 };
 
@@ -56,8 +56,8 @@ class CoreTest : public ::testing::Test {
     core_.SetGroupName(QStringLiteral("Site A"));
     core_.SetPassword(QStringLiteral("secret"));
     core_.SetDevice(&dev_);
-    core_.Events().Repaint = [this](qv::TDeviceChart c) { rec_.repaints.push_back(c); };
-    core_.Events().Changed = [this](uint32_t c) { rec_.changes.push_back(c); };
+    core_.Events().Repaint = [this](qv::TDeviceChart c) { rec_.Repaints.push_back(c); };
+    core_.Events().Changed = [this](uint32_t c) { rec_.Changes.push_back(c); };
   }
   void TearDown() override { core_.SetDevice(nullptr); }
 
@@ -93,23 +93,23 @@ class CoreTest : public ::testing::Test {
 
   static qv::msg::Measurement Values(uint16_t frequency10kHz = 8700) {
     qv::msg::Measurement m;
-    m.time10ms = 100;
-    m.mpx = 70.0f;
-    m.posPeakHalf = 37.5f;
-    m.negPeakHalf = 30.0f;
-    m.mpxMean = 20.0f;
-    m.mpxMin = 1.0f;
-    m.left = -10.0f;
-    m.right = -12.0f;
-    m.rf = 60.0f;
-    m.pilot = 6.8f;
-    m.rds = 3.5f;
-    m.multipath = 5.0f;
-    m.rdsQuality = 90.0f;
-    m.ber = 0.01f;
-    m.frequency10kHz = frequency10kHz;
-    m.flags = 5;
-    m.hasGroups = true;
+    m.Time10ms = 100;
+    m.Mpx = 70.0f;
+    m.PosPeakHalf = 37.5f;
+    m.NegPeakHalf = 30.0f;
+    m.MpxMean = 20.0f;
+    m.MpxMin = 1.0f;
+    m.Left = -10.0f;
+    m.Right = -12.0f;
+    m.Rf = 60.0f;
+    m.Pilot = 6.8f;
+    m.Rds = 3.5f;
+    m.Multipath = 5.0f;
+    m.RdsQuality = 90.0f;
+    m.Ber = 0.01f;
+    m.Frequency10kHz = frequency10kHz;
+    m.Flags = 5;
+    m.HasGroups = true;
     return m;
   }
   static QByteArray Frame(const qv::msg::Measurement& m) { return qv::msg::EncodeMeasurement(m); }

@@ -52,7 +52,7 @@ TEST(DeviationView, PosNegLineMirrorsTheNegativeSide) {
             "Pos: 75.0 kHz - Overshoot:100.0%, Neg: -75.0 kHz - Overshoot:25.0%, Measure "
             "Time:00:00:01 ");
   EXPECT_EQ(view.AxisRange(), (std::pair<double, double>{-130.0, 130.0}));
-  for (const TDeviationPoint& p : view.Points(kDeviationNegKey)) EXPECT_LE(p.x, 0.0);
+  for (const TDeviationPoint& p : view.Points(kDeviationNegKey)) EXPECT_LE(p.X, 0.0);
 }
 
 TEST(DeviationView, EmptyCollectorsLeaveLineAndCurve) {
@@ -72,13 +72,13 @@ TEST(DeviationView, CursorsSnapAndFallBackToTheThreshold) {
   view.Refresh(c, ClockTimeFromMs(kT0), "kHz");
   auto r = view.Readouts(75.0, "kHz");
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0].text, " 75.0 kHz - 75.0% ");
+  EXPECT_EQ(r[0].Text, " 75.0 kHz - 75.0% ");
   view.MoveCursor(kDeviationTotalKey, 89.0);
   r = view.Readouts(75.0, "kHz");
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0].x, 90.0);
-  EXPECT_EQ(r[0].y, 50.0);
-  EXPECT_EQ(r[0].text, " 90.0 kHz - 50.0% ");
+  EXPECT_EQ(r[0].X, 90.0);
+  EXPECT_EQ(r[0].Y, 50.0);
+  EXPECT_EQ(r[0].Text, " 90.0 kHz - 50.0% ");
   // A threshold that is not a bin: the cursor leaves the points only when it must.
   EXPECT_EQ(view.Readouts(74.3, "kHz").size(), 1u);
   view.Refresh(Fill({10, 20}), ClockTimeFromMs(kT0), "kHz");  // 90 is gone
@@ -93,10 +93,10 @@ TEST(DeviationView, PosNegReadoutsSitOnBothSides) {
   view.Refresh(c, ClockTimeFromMs(kT0), "kHz");
   const auto r = view.Readouts(75.0, "kHz");
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_EQ(r[0].text, " Pos: 75.0 kHz - 50.0% ");
-  EXPECT_TRUE(r[0].labelAtRight);
-  EXPECT_EQ(r[1].text, " Neg: -75.0 kHz - 50.0% ");
-  EXPECT_TRUE(r[1].lineToZero);
+  EXPECT_EQ(r[0].Text, " Pos: 75.0 kHz - 50.0% ");
+  EXPECT_TRUE(r[0].LabelAtRight);
+  EXPECT_EQ(r[1].Text, " Neg: -75.0 kHz - 50.0% ");
+  EXPECT_TRUE(r[1].LineToZero);
 }
 
 TEST(DeviationView, MeasureTimeWrapsAfterADay) {

@@ -26,7 +26,7 @@ class CoreScanTest : public CoreTest {
     rec_.Clear();
   }
   bool Reported(uint32_t change) const {
-    for (const uint32_t c : rec_.changes)
+    for (const uint32_t c : rec_.Changes)
       if (c & change) return true;
     return false;
   }
@@ -34,12 +34,12 @@ class CoreScanTest : public CoreTest {
 
 TEST_F(CoreScanTest, StartSendsTheRequestOnlyWithEnabledPagesAndDisablesTheControls) {
   EXPECT_FALSE(core_.StartScan(87, 108, 2)) << "pages disabled before control is granted";
-  EXPECT_TRUE(rec_.sent.empty());
+  EXPECT_TRUE(rec_.Sent.empty());
   LogIn();
   const std::optional<TScanRequest> r = core_.StartScan(108, 87.5, 3);
   ASSERT_TRUE(r);
-  ASSERT_EQ(rec_.sent.size(), 1u);
-  EXPECT_EQ(rec_.sent[0], QByteArray("\x09\x0f\x22\x2e\x2a\x30\x00", 7));  // 15 kHz, 8750, 10800
+  ASSERT_EQ(rec_.Sent.size(), 1u);
+  EXPECT_EQ(rec_.Sent[0], QByteArray("\x09\x0f\x22\x2e\x2a\x30\x00", 7));  // 15 kHz, 8750, 10800
   EXPECT_EQ(r->FromKHz, 87500);
   EXPECT_EQ(r->ToKHz, 108000);
   EXPECT_EQ(core_.BandScan().State(), TBandScanState::bsRequested);
@@ -50,7 +50,7 @@ TEST_F(CoreScanTest, StartSendsTheRequestOnlyWithEnabledPagesAndDisablesTheContr
   EXPECT_TRUE(Reported(ccScan));
   EXPECT_EQ(core_.BandAnalyzer().InfoText(), "Scan Range: 87.50 - 108.00 MHz, Scan Step: 15 kHz");
   EXPECT_FALSE(core_.StartScan(87, 108, 2)) << "start button disabled while requested";
-  EXPECT_EQ(rec_.sent.size(), 1u);
+  EXPECT_EQ(rec_.Sent.size(), 1u);
 }
 
 TEST_F(CoreScanTest, LevelsBecomePointsOnlyWhileLoggedIn) {
@@ -66,7 +66,7 @@ TEST_F(CoreScanTest, LevelsBecomePointsOnlyWhileLoggedIn) {
   EXPECT_EQ(core_.BandAnalyzer().Points(), expected);
   EXPECT_EQ(core_.BandScan().NextFrequency(), 87050);
   EXPECT_TRUE(Reported(ccScan));
-  EXPECT_TRUE(rec_.sent.empty()) << "the sweep goes on";
+  EXPECT_TRUE(rec_.Sent.empty()) << "the sweep goes on";
 }
 
 TEST_F(CoreScanTest, TheLastBlockEndsTheSweepAndTunesBack) {
@@ -77,8 +77,8 @@ TEST_F(CoreScanTest, TheLastBlockEndsTheSweepAndTunesBack) {
   Batch({Points(107990, {1000})});  // the next block would start at 108000
   EXPECT_FALSE(core_.Scanning());
   EXPECT_EQ(core_.BandScan().State(), TBandScanState::bsIdle);
-  ASSERT_EQ(rec_.sent.size(), 1u);
-  EXPECT_EQ(rec_.sent[0], msg::EncodeTune(10450));
+  ASSERT_EQ(rec_.Sent.size(), 1u);
+  EXPECT_EQ(rec_.Sent[0], msg::EncodeTune(10450));
   EXPECT_TRUE(core_.ControlsEnabled());
   EXPECT_TRUE(core_.BandScan().StartEnabled());
   EXPECT_TRUE(core_.BandScan().RangeEnabled());
@@ -92,8 +92,8 @@ TEST_F(CoreScanTest, TheLastBlockEndsTheSweepAndTunesBack) {
   EXPECT_EQ(core_.BandAnalyzer().Peaks()[0].Frequency, 107970);
   rec_.Clear();
   EXPECT_TRUE(core_.BandAnalyzer().SelectPeakAt(100000));
-  ASSERT_EQ(rec_.sent.size(), 1u);
-  EXPECT_EQ(rec_.sent[0], msg::EncodeTune(10795)) << "on the 50 kHz grid";
+  ASSERT_EQ(rec_.Sent.size(), 1u);
+  EXPECT_EQ(rec_.Sent[0], msg::EncodeTune(10795)) << "on the 50 kHz grid";
 }
 
 TEST_F(CoreScanTest, AFrameEndsARunningSweepBeforeItsValuesAreProcessed) {
@@ -102,14 +102,14 @@ TEST_F(CoreScanTest, AFrameEndsARunningSweepBeforeItsValuesAreProcessed) {
   EXPECT_EQ(core_.BandScan().State(), TBandScanState::bsRequested)
       << "no levels yet: still waiting";
   EXPECT_EQ(core_.Collectors()[0].ValueCount(), 1u);
-  EXPECT_TRUE(rec_.sent.empty());
+  EXPECT_TRUE(rec_.Sent.empty());
 
   Batch({Points(87000, {1000, 2000})});
   Advance(10);
   Batch({Frame(Values(10450))});
   EXPECT_FALSE(core_.Scanning());
-  ASSERT_EQ(rec_.sent.size(), 1u);
-  EXPECT_EQ(rec_.sent[0], msg::EncodeTune(10450));
+  ASSERT_EQ(rec_.Sent.size(), 1u);
+  EXPECT_EQ(rec_.Sent[0], msg::EncodeTune(10450));
   EXPECT_EQ(core_.Collectors()[0].ValueCount(), 0u) << "reset before the frame was collected";
   EXPECT_EQ(core_.Balloon(0).Now, "Now: Buffering");
   EXPECT_TRUE(core_.ControlsEnabled());
@@ -120,7 +120,7 @@ TEST_F(CoreScanTest, AFrameEndsARunningSweepBeforeItsValuesAreProcessed) {
   EXPECT_EQ(core_.BandAnalyzer().Points().size(), 3u);
   Batch({Frame(Values(10450))});
   EXPECT_FALSE(core_.Scanning());
-  EXPECT_EQ(rec_.sent.size(), 2u);
+  EXPECT_EQ(rec_.Sent.size(), 2u);
 }
 
 TEST_F(CoreScanTest, TheAnalyzerFollowsTheDisplayedFrequency) {
@@ -164,8 +164,8 @@ TEST_F(CoreScanTest, ClosingTheWindowDuringASweepTunesBackWithoutEvents) {
     other.Events().Changed = [&changes](uint32_t) { ++changes; };
     rec_.Clear();
   }
-  ASSERT_EQ(rec_.sent.size(), 1u);
-  EXPECT_EQ(rec_.sent[0], msg::EncodeTune(9240));
+  ASSERT_EQ(rec_.Sent.size(), 1u);
+  EXPECT_EQ(rec_.Sent[0], msg::EncodeTune(9240));
   EXPECT_EQ(changes, 0);
 }
 

@@ -22,15 +22,15 @@ TEST_F(CoreTest, StartsIdleWithEmptyTextsAndDisabledControls) {
 
 TEST_F(CoreTest, LoginSendsTheExchangeAndEnablesOnControlGranted) {
   State(stConnected);
-  ASSERT_EQ(rec_.sent.size(), 1u);
-  EXPECT_EQ(rec_.sent[0], msg::EncodeIdentityRequest());
+  ASSERT_EQ(rec_.Sent.size(), 1u);
+  EXPECT_EQ(rec_.Sent[0], msg::EncodeIdentityRequest());
   EXPECT_EQ(core_.StatusStrip(), (TStatusStrip{"Connected to Site A.", kDarkGreen, kWhite, false}));
   Batch({msg::EncodeIdentity({"SN000001"})});
-  ASSERT_EQ(rec_.sent.size(), 2u);
-  EXPECT_EQ(rec_.sent[1], msg::EncodeLogin("secret"));
+  ASSERT_EQ(rec_.Sent.size(), 2u);
+  EXPECT_EQ(rec_.Sent[1], msg::EncodeLogin("secret"));
   Batch({msg::EncodeLoginResult(2), msg::EncodeInformationTrigger()});
   EXPECT_EQ(core_.DisconnectReason(), kLoggedIn);
-  EXPECT_EQ(rec_.sent.back(), msg::EncodeDeviceInfoRequest());
+  EXPECT_EQ(rec_.Sent.back(), msg::EncodeDeviceInfoRequest());
   Batch({msg::EncodeDeviceInfo({QByteArray("2.4.1    "), QByteArray(9, ' ')})});
   EXPECT_TRUE(core_.DeviceInfoReceived());
   EXPECT_FALSE(core_.Rds().GroupDetectorVisible()) << "firmware 2.4 has no group detector";
@@ -39,7 +39,7 @@ TEST_F(CoreTest, LoginSendsTheExchangeAndEnablesOnControlGranted) {
   EXPECT_TRUE(core_.ControlsEnabled());
   EXPECT_TRUE(core_.PagesEnabled());
   EXPECT_TRUE(core_.Display().Lit);
-  EXPECT_EQ(rec_.sent.back(), msg::EncodeRfThresholdRequest());
+  EXPECT_EQ(rec_.Sent.back(), msg::EncodeRfThresholdRequest());
 }
 
 TEST_F(CoreTest, FramesBeforeTheLoginAndOfARefusedLoginAreIgnored) {
@@ -60,14 +60,14 @@ TEST_F(CoreTest, LoginBatchWithTwoFramesProcessesBothAndRefreshesOnce) {
   Advance(TDeviceCore::kBufferingMs);
   rec_.Clear();
   msg::Measurement second = Values();
-  second.time10ms = 200;
-  second.mpx = 50.0f;
+  second.Time10ms = 200;
+  second.Mpx = 50.0f;
   Batch({msg::EncodeLoginResult(2), Frame(Values()), Frame(second)});
   EXPECT_EQ(core_.Collectors()[0].ValueCount(), 2u);
   EXPECT_EQ(core_.Collectors()[0].LastValue(), 50.0);
   EXPECT_EQ(rec_.Count(TDeviceChart::Spectrum), 1) << "only the first frame refreshes";
-  ASSERT_EQ(rec_.changes.size(), 1u) << "one notification per batch";
-  EXPECT_TRUE(rec_.changes[0] & ccRefreshTick);
+  ASSERT_EQ(rec_.Changes.size(), 1u) << "one notification per batch";
+  EXPECT_TRUE(rec_.Changes[0] & ccRefreshTick);
   EXPECT_EQ(core_.MainTab()[2].Value, "70.0") << "the refreshing frame's MPX";
 }
 
@@ -103,7 +103,7 @@ TEST_F(CoreTest, MinAndMaxLabelsOnlyWhileShownValuesOnlyOnTheMainTab) {
   EXPECT_TRUE(core_.MainTab()[2].Max.isEmpty());
   core_.SetActivePage(TDevicePage::Rds);
   msg::Measurement m = Values();
-  m.mpx = 90.0f;
+  m.Mpx = 90.0f;
   Advance(10);
   Batch({Frame(m)});
   EXPECT_EQ(core_.MainTab()[2].Value, "70.0");
@@ -112,9 +112,9 @@ TEST_F(CoreTest, MinAndMaxLabelsOnlyWhileShownValuesOnlyOnTheMainTab) {
 }
 
 struct IndicatorCase {
-  uint8_t flags;
-  bool stereo;
-  bool rds;
+  uint8_t Flags;
+  bool Stereo;
+  bool Rds;
 };
 
 class CoreIndicatorTest : public CoreTest, public ::testing::WithParamInterface<IndicatorCase> {};
@@ -122,11 +122,11 @@ class CoreIndicatorTest : public CoreTest, public ::testing::WithParamInterface<
 TEST_P(CoreIndicatorTest, FlagsByteDrivesStereoAndRds) {
   LogIn();
   msg::Measurement m = Values();
-  m.flags = GetParam().flags;
+  m.Flags = GetParam().Flags;
   core_.SetVisible(false);
   Batch({Frame(m)});
-  EXPECT_EQ(core_.Display().Stereo, GetParam().stereo);
-  EXPECT_EQ(core_.Display().Rds, GetParam().rds);
+  EXPECT_EQ(core_.Display().Stereo, GetParam().Stereo);
+  EXPECT_EQ(core_.Display().Rds, GetParam().Rds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,7 +232,7 @@ TEST_F(CoreTest, HiddenWindowFeedsCollectorsButNeverRefreshes) {
     Batch({Frame(Values())});
   }
   EXPECT_EQ(rec_.Ticks(), 0);
-  EXPECT_TRUE(rec_.repaints.empty());
+  EXPECT_TRUE(rec_.Repaints.empty());
   EXPECT_EQ(core_.Collectors()[0].ValueCount(), 3u);
   EXPECT_TRUE(core_.MainTab()[2].Value.isEmpty());
 }
@@ -271,7 +271,7 @@ TEST_F(CoreTest, RdsMessagesAreDecodedAfterTheLogin) {
   EXPECT_EQ(core_.Rds().Texts().RadioTextB, QString(64, u'a'));
   core_.SetActivePage(TDevicePage::Rds);
   msg::Measurement m = Values();
-  m.groupsA = 1;
+  m.GroupsA = 1;
   Batch({Frame(m)});
   EXPECT_TRUE(core_.Rds().GroupLamps()[0][0]);
   core_.ResetMeasurements();
@@ -279,19 +279,19 @@ TEST_F(CoreTest, RdsMessagesAreDecodedAfterTheLogin) {
 }
 
 struct StatusCase {
-  TConnStatus state;
-  const char* text;
-  TColor back;
-  TColor fore;
-  bool blink;
+  TConnStatus State;
+  const char* Text;
+  TColor Back;
+  TColor Fore;
+  bool Blink;
 };
 
 class CoreStatusTest : public CoreTest, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(CoreStatusTest, StatusStripFollowsTheConnection) {
   const StatusCase& c = GetParam();
-  State(c.state);
-  EXPECT_EQ(core_.StatusStrip(), (TStatusStrip{c.text, c.back, c.fore, c.blink}));
+  State(c.State);
+  EXPECT_EQ(core_.StatusStrip(), (TStatusStrip{c.Text, c.Back, c.Fore, c.Blink}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,18 +310,18 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{stSocketError, "Idle.", kAqua, kBlack, false}));
 
 struct RefusalCase {
-  int code;
-  const char* text;
-  TColor back;
+  int Code;
+  const char* Text;
+  TColor Back;
 };
 
 class CoreRefusalTest : public CoreTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(CoreRefusalTest, RefusalReasonShowsOnceOnTheNextDisconnect) {
   State(stConnected);
-  Batch({msg::EncodeIdentity({"SN000001"}), msg::EncodeLoginResult(uint8_t(GetParam().code))});
+  Batch({msg::EncodeIdentity({"SN000001"}), msg::EncodeLoginResult(uint8_t(GetParam().Code))});
   State(stDisconnected);
-  EXPECT_EQ(core_.StatusStrip(), (TStatusStrip{GetParam().text, GetParam().back, kWhite, false}));
+  EXPECT_EQ(core_.StatusStrip(), (TStatusStrip{GetParam().Text, GetParam().Back, kWhite, false}));
   EXPECT_EQ(core_.DisconnectReason(), kNotLoggedIn);
   State(stDisconnected);
   EXPECT_EQ(core_.StatusStrip().Text, "Disconnected from Site A.");
@@ -357,8 +357,8 @@ TEST_F(CoreTest, SetNormalisesTheEntryClearsTextsAndSendsTheTuneMessage) {
   Batch({Frame(Values()), msg::EncodeRdsPs({QByteArray("STATION "), 0, true, false})});
   EXPECT_EQ(core_.PressSet(104.53), 10450);
   EXPECT_EQ(core_.FrequencyEntry(), "104.50");
-  ASSERT_EQ(rec_.sent.size(), 1u);
-  EXPECT_EQ(rec_.sent[0], QByteArray::fromHex("0328d2"));  // [3, 40, 210]
+  ASSERT_EQ(rec_.Sent.size(), 1u);
+  EXPECT_EQ(rec_.Sent[0], QByteArray::fromHex("0328d2"));  // [3, 40, 210]
   EXPECT_TRUE(core_.Rds().Texts().Ps.isEmpty());
   EXPECT_TRUE(core_.MainTab()[2].Value.isEmpty());
   EXPECT_EQ(core_.Display().FrequencyKHz, 87000) << "the display follows the device, not the entry";
@@ -373,16 +373,16 @@ TEST_F(CoreTest, PresetButtonsAndTheListTune) {
   for (int i = 0; i < 7; ++i) presets.push_back(TPreset::Make(9000 + 10 * i, ""));
   core_.SetPresets(presets);
   core_.PressPreset(0);
-  EXPECT_TRUE(rec_.sent.empty()) << "controls disabled before the login";
+  EXPECT_TRUE(rec_.Sent.empty()) << "controls disabled before the login";
   LogIn();
   core_.PressPreset(0);
   core_.PressPreset(5);  // hidden behind the list
   core_.SelectPresetItem(0);
   core_.SelectPresetItem(2);
   core_.SelectPresetItem(3);
-  ASSERT_EQ(rec_.sent.size(), 2u);
-  EXPECT_EQ(rec_.sent[0], msg::EncodeTune(9000));
-  EXPECT_EQ(rec_.sent[1], msg::EncodeTune(9060));
+  ASSERT_EQ(rec_.Sent.size(), 2u);
+  EXPECT_EQ(rec_.Sent[0], msg::EncodeTune(9000));
+  EXPECT_EQ(rec_.Sent[1], msg::EncodeTune(9060));
   EXPECT_TRUE(core_.Presets().ListVisible);
 }
 

@@ -21,8 +21,8 @@ class MonitorTest : public qvtest::SimSiteTest {
 TEST_F(MonitorTest, ValuesRdsTuningAndSummary) {
   Start({"--frequency", "88.3"});
   const MonitorRun run = Monitor({"--seconds", "9", "--tune", "104.5", "--json"});
-  ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
-  EXPECT_FALSE(run.out.contains("pw-never-shown"));
+  ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString();
+  EXPECT_FALSE(run.Out.contains("pw-never-shown"));
   const auto values = run.Named("values");
   ASSERT_GT(values.size(), 20u);
   const QJsonObject last = values.back();
@@ -51,8 +51,8 @@ TEST_F(MonitorTest, ValuesRdsTuningAndSummary) {
 TEST_F(MonitorTest, CsvHasAHeaderAndOneRowPerRefresh) {
   Start({});
   const MonitorRun run = Monitor({"--seconds", "5", "--csv"});
-  ASSERT_EQ(run.exitCode, 0);
-  const QList<QByteArray> lines = run.out.trimmed().split('\n');
+  ASSERT_EQ(run.ExitCode, 0);
+  const QList<QByteArray> lines = run.Out.trimmed().split('\n');
   ASSERT_GT(lines.size(), 5);
   EXPECT_EQ(lines[0],
             "time,freqKHz,mpx,mpxPos,mpxNeg,mpxMean,mpxMin,left,right,rf,pilot,rds,multipath,"
@@ -62,15 +62,15 @@ TEST_F(MonitorTest, CsvHasAHeaderAndOneRowPerRefresh) {
 
 TEST_F(MonitorTest, ExitStatusTellsBusyRefusedAndUnreachable) {
   Start({"--status-mode", "2"});
-  EXPECT_EQ(Monitor({"--seconds", "20", "--json"}).exitCode, 3);
+  EXPECT_EQ(Monitor({"--seconds", "20", "--json"}).ExitCode, 3);
   sim_.Stop();
   Start({"--login-code", "3"});
   const MonitorRun refused = Monitor({"--seconds", "20", "--json"});
-  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.ExitCode, 2);
   EXPECT_EQ(refused.Named("refused").size(), 1u);
   sim_.Stop();
   Start({"--refuse"});
-  EXPECT_EQ(Monitor({"--seconds", "30", "--json"}).exitCode, 1);
+  EXPECT_EQ(Monitor({"--seconds", "30", "--json"}).ExitCode, 1);
 }
 
 }  // namespace

@@ -21,12 +21,12 @@ TEST(RdsDecoder, StartsClearedWithAfPlaceholders) {
 }
 
 struct PiCase {
-  uint16_t pi;
-  uint8_t pty;
-  bool tp;
-  const char* piText;
-  const char* ptyText;
-  const char* tpText;
+  uint16_t Pi;
+  uint8_t Pty;
+  bool Tp;
+  const char* PiText;
+  const char* PtyText;
+  const char* TpText;
 };
 
 class RdsPiTest : public ::testing::TestWithParam<PiCase> {};
@@ -34,11 +34,11 @@ class RdsPiTest : public ::testing::TestWithParam<PiCase> {};
 TEST_P(RdsPiTest, ShowsPiSpacePaddedUpperCaseAndNames) {
   const PiCase& c = GetParam();
   TRdsDecoder d;
-  EXPECT_TRUE(d.OnMessage(msg::EncodeRdsPi({c.pi, c.pty, c.tp})));
+  EXPECT_TRUE(d.OnMessage(msg::EncodeRdsPi({c.Pi, c.Pty, c.Tp})));
   EXPECT_EQ(d.Texts().PiLabel, "PI");
-  EXPECT_EQ(d.Texts().Pi, c.piText);
-  EXPECT_EQ(d.Texts().Pty, c.ptyText);
-  EXPECT_EQ(d.Texts().Tp, c.tpText);
+  EXPECT_EQ(d.Texts().Pi, c.PiText);
+  EXPECT_EQ(d.Texts().Pty, c.PtyText);
+  EXPECT_EQ(d.Texts().Tp, c.TpText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, RdsPiTest,
@@ -108,15 +108,15 @@ TEST(RdsDecoder, ClockTimeFieldsAndTheNotTransmittedCase) {
 TEST(RdsDecoder, AfMethodAListsEveryCode) {
   TRdsDecoder d;
   msg::RdsAf af;
-  af.method = 1;
-  af.count = 3;
-  af.codes = {1, 204, 100};
+  af.Method = 1;
+  af.Count = 3;
+  af.Codes = {1, 204, 100};
   d.OnMessage(msg::EncodeRdsAf(af));
   EXPECT_EQ(d.Texts().AfMethod, "A");
   EXPECT_EQ(d.Texts().AfCount, "3");
   EXPECT_EQ(d.Texts().AfList, (QStringList{"87.6", "107.9", "97.5"}));
-  af.count = 0;
-  af.codes.clear();
+  af.Count = 0;
+  af.Codes.clear();
   d.OnMessage(msg::EncodeRdsAf(af));
   EXPECT_TRUE(d.Texts().AfList.isEmpty());
   EXPECT_EQ(d.Texts().AfCount, "0");
@@ -125,23 +125,23 @@ TEST(RdsDecoder, AfMethodAListsEveryCode) {
 TEST(RdsDecoder, AfMethodBMarksSameAndRegionalPairs) {
   TRdsDecoder d;
   msg::RdsAf af;
-  af.method = 2;
-  af.count = 7;
-  af.tuned = 10;
-  af.pairs = {{10, 50}, {60, 10}, {30, 30}};
+  af.Method = 2;
+  af.Count = 7;
+  af.Tuned = 10;
+  af.Pairs = {{10, 50}, {60, 10}, {30, 30}};
   d.OnMessage(msg::EncodeRdsAf(af));
   EXPECT_EQ(d.Texts().AfMethod, "B");
   EXPECT_EQ(d.Texts().AfCount, "3");
   EXPECT_EQ(d.Texts().AfList, (QStringList{"92.5 (same)", "93.5 (reg.)"}));
 
-  af.count = 5;
-  af.pairs = {{10, 50}, {60, 10}};
+  af.Count = 5;
+  af.Pairs = {{10, 50}, {60, 10}};
   d.OnMessage(msg::EncodeRdsAf(af));
   EXPECT_EQ(d.Texts().AfCount, "2");
   EXPECT_EQ(d.Texts().AfList, (QStringList{"92.5 (same)", "93.5 (reg.)"}));
 
-  af.count = 0;
-  af.pairs.clear();
+  af.Count = 0;
+  af.Pairs.clear();
   d.OnMessage(msg::EncodeRdsAf(af));
   EXPECT_EQ(d.Texts().AfCount, "0");
   EXPECT_TRUE(d.Texts().AfList.isEmpty());
@@ -150,9 +150,9 @@ TEST(RdsDecoder, AfMethodBMarksSameAndRegionalPairs) {
 TEST(RdsDecoder, UnknownAfMethodAndDamagedMessagesChangeNothing) {
   TRdsDecoder d;
   msg::RdsAf af;
-  af.method = 1;
-  af.count = 1;
-  af.codes = {5};
+  af.Method = 1;
+  af.Count = 1;
+  af.Codes = {5};
   d.OnMessage(msg::EncodeRdsAf(af));
   const TRdsTexts before = d.Texts();
   QByteArray unknown = msg::EncodeRdsAf(af);
@@ -169,11 +169,11 @@ TEST(RdsDecoder, UnknownAfMethodAndDamagedMessagesChangeNothing) {
 
 msg::Measurement Frame(float quality, float ber, uint16_t a, uint16_t b, bool groups = true) {
   msg::Measurement m;
-  m.rdsQuality = quality;
-  m.ber = ber;
-  m.hasGroups = groups;
-  m.groupsA = a;
-  m.groupsB = b;
+  m.RdsQuality = quality;
+  m.Ber = ber;
+  m.HasGroups = groups;
+  m.GroupsA = a;
+  m.GroupsB = b;
   return m;
 }
 

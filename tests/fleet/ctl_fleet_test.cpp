@@ -17,9 +17,9 @@ namespace {
 using qvtest::StatusPeer;
 
 struct CtlRun {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
+  int ExitCode = -1;
+  QByteArray Out;
+  QByteArray Err;
 };
 
 class CtlFleetTest : public ::testing::Test {
@@ -80,12 +80,12 @@ TEST_F(CtlFleetTest, DirectoryListsGroupsWithoutPasswords) {
   for (const bool json : {false, true}) {
     const CtlRun run =
         Ctl(json ? QStringList{"directory", path, "--json"} : QStringList{"directory", path});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_FALSE(run.out.contains("s3cret"));
-    EXPECT_FALSE(run.err.contains("s3cret"));
-    EXPECT_TRUE(run.out.contains("Hill Site"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_FALSE(run.Out.contains("s3cret"));
+    EXPECT_FALSE(run.Err.contains("s3cret"));
+    EXPECT_TRUE(run.Out.contains("Hill Site"));
     if (!json) continue;
-    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    const QList<QByteArray> lines = run.Out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 1);
     const QJsonObject group = QJsonDocument::fromJson(lines[0]).object();
     EXPECT_EQ(group["id"].toInt(), 10);
@@ -101,10 +101,10 @@ TEST_F(CtlFleetTest, DirectoryReportsInvalidRecord) {
   const QString path =
       WriteDirectory(R"({"devices": [{"id": 1, "address": "x_y", "password": "s3cret"}]})");
   const CtlRun run = Ctl({"directory", path});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(run.err.contains("devices[0]: address is not an IPv4 address or host name"))
-      << run.err.toStdString();
-  EXPECT_FALSE(run.err.contains("s3cret"));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Err.contains("devices[0]: address is not an IPv4 address or host name"))
+      << run.Err.toStdString();
+  EXPECT_FALSE(run.Err.contains("s3cret"));
 }
 
 TEST_F(CtlFleetTest, StatusPrintsOneLinePerPort) {
@@ -113,9 +113,9 @@ TEST_F(CtlFleetTest, StatusPrintsOneLinePerPort) {
   const QString idleTarget = QStringLiteral("127.0.0.1:%1").arg(idle.port());
   const CtlRun run = Ctl({"status", idleTarget, idleTarget,
                           QStringLiteral("127.0.0.1:%1").arg(closed), "--limit", "300", "--json"});
-  EXPECT_EQ(run.exitCode, 1);
-  const QList<QByteArray> lines = run.out.trimmed().split('\n');
-  ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+  EXPECT_EQ(run.ExitCode, 1);
+  const QList<QByteArray> lines = run.Out.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2) << run.Out.toStdString();
   const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
   EXPECT_EQ(first["address"].toString(), QStringLiteral("127.0.0.1"));
   EXPECT_EQ(first["port"].toInt(), idle.port());
@@ -125,16 +125,16 @@ TEST_F(CtlFleetTest, StatusPrintsOneLinePerPort) {
   const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
   EXPECT_EQ(second["result"].toInt(), 16);
   EXPECT_TRUE(second["mode"].isNull());
-  EXPECT_EQ(idle.connections, 1);
+  EXPECT_EQ(idle.Connections, 1);
 }
 
 TEST_F(CtlFleetTest, StatusSucceedsWhenAllAnswerAndRefusesBadTargets) {
   StatusPeer busy(StatusPeer::kAnswer, StatusPeer::Answer(2));
   const CtlRun run = Ctl({"status", QStringLiteral("127.0.0.1:%1").arg(busy.port())});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(run.out.contains("mode 2 (Monitor Mode) serial SN000002")) << run.out.toStdString();
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_TRUE(run.Out.contains("mode 2 (Monitor Mode) serial SN000002")) << run.Out.toStdString();
   for (const char* bad : {"127.0.0.1", "127.0.0.1:0", "127.0.0.1:65536", "bad_host:1"})
-    EXPECT_EQ(Ctl({"status", bad}).exitCode, 1) << bad;
+    EXPECT_EQ(Ctl({"status", bad}).ExitCode, 1) << bad;
 }
 
 TEST_F(CtlFleetTest, ChooseTakesTheIdleDevice) {
@@ -142,8 +142,8 @@ TEST_F(CtlFleetTest, ChooseTakesTheIdleDevice) {
   StatusPeer idle(StatusPeer::kAnswer, StatusPeer::Answer(0));
   const QString path = SiteWithStatusPorts({logger.port(), idle.port()});
   const CtlRun run = Ctl({"choose", "--directory", path, "--site", "Hill Site", "--json"});
-  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  const QJsonObject result = QJsonDocument::fromJson(run.out).object();
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  const QJsonObject result = QJsonDocument::fromJson(run.Out).object();
   EXPECT_EQ(result["site"].toString(), QStringLiteral("Hill Site"));
   EXPECT_EQ(result["chosen"].toInt(), 2);
 }
@@ -153,9 +153,9 @@ TEST_F(CtlFleetTest, ChooseWithoutUsableDevice) {
   const QString path = SiteWithStatusPorts({busy.port(), qvtest::ClosedPort()});
   const CtlRun run =
       Ctl({"choose", "--directory", path, "--site", "Hill Site", "--limit", "300", "--json"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(QJsonDocument::fromJson(run.out)["chosen"].toInt(), -2);
-  EXPECT_EQ(Ctl({"choose", "--directory", path, "--site", "Nowhere"}).exitCode, 1);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(QJsonDocument::fromJson(run.Out)["chosen"].toInt(), -2);
+  EXPECT_EQ(Ctl({"choose", "--directory", path, "--site", "Nowhere"}).ExitCode, 1);
 }
 
 }  // namespace

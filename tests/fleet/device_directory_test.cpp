@@ -155,11 +155,11 @@ TEST(GroupTest, NegativeMembershipIdFindsNothing) {
 // Each case fills a directory with devices 1 and 2 and groups 10 and 20, adds the memberships
 // in order and checks which are kept and what the display groups hold.
 struct MembershipCase {
-  const char* name;
-  std::vector<TGroupRule> rules;
-  std::vector<bool> kept;
-  QList<int32_t> members10;
-  QList<int32_t> members20;
+  const char* Name;
+  std::vector<TGroupRule> Rules;
+  std::vector<bool> Kept;
+  QList<int32_t> Members10;
+  QList<int32_t> Members20;
 };
 
 class MembershipRulesTest : public ::testing::TestWithParam<MembershipCase> {};
@@ -171,14 +171,14 @@ TEST_P(MembershipRulesTest, FillAndBuild) {
   directory.AddDevice(MakeDevice(2));
   directory.AddGroup(MakeGroup(10));
   directory.AddGroup(MakeGroup(20));
-  for (size_t i = 0; i < c.rules.size(); ++i) {
-    EXPECT_EQ(directory.AddMembership(std::make_unique<TGroupRule>(c.rules[i])), c.kept[i])
+  for (size_t i = 0; i < c.Rules.size(); ++i) {
+    EXPECT_EQ(directory.AddMembership(std::make_unique<TGroupRule>(c.Rules[i])), c.Kept[i])
         << "membership " << i;
   }
   directory.BuildDisplayGroups();
   ASSERT_EQ(directory.DisplayGroupCount(), 2);
-  EXPECT_EQ(MemberIds(*directory.GetDisplayGroup(0)), c.members10);
-  EXPECT_EQ(MemberIds(*directory.GetDisplayGroup(1)), c.members20);
+  EXPECT_EQ(MemberIds(*directory.GetDisplayGroup(0)), c.Members10);
+  EXPECT_EQ(MemberIds(*directory.GetDisplayGroup(1)), c.Members20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SameIdInOtherGroupAllowed", {{1, 10, 1}, {1, 20, 1}}, {true, true}, {1}, {1}},
         MembershipCase{
             "DeviceTwiceInOneGroup", {{1, 10, 1}, {2, 10, 1}}, {true, true}, {1, 1}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DeviceDirectoryTest, DisplayGroupsCarryGroupFieldsAndPresets) {
   TDeviceDirectory directory;

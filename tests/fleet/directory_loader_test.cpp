@@ -95,25 +95,25 @@ TEST(DirectoryLoaderTest, DroppedRecordsAreKeptOutAndWarnedAbout) {
 }
 
 struct BadCase {
-  const char* name;
-  const char* json;
-  int line;
-  const char* record;
-  const char* reason;  // expected at the start of the reason
+  const char* Name;
+  const char* Json;
+  int Line;
+  const char* Record;
+  const char* Reason;  // expected at the start of the reason
 };
 
 class DirectoryLoaderErrorTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(DirectoryLoaderErrorTest, ReportsLocationAndReason) {
   const BadCase& c = GetParam();
-  const TDirectoryLoadResult result = ParseDirectory(c.json, "conf/directory.json");
+  const TDirectoryLoadResult result = ParseDirectory(c.Json, "conf/directory.json");
   ASSERT_FALSE(result.Ok());
   EXPECT_EQ(result.Directory(), nullptr);
   const TDirectoryIssue error = result.Error();
   EXPECT_EQ(error.File, QStringLiteral("conf/directory.json"));
-  EXPECT_EQ(error.Line, c.line);
-  EXPECT_EQ(error.Record, QString::fromUtf8(c.record));
-  EXPECT_TRUE(error.Reason.startsWith(QString::fromUtf8(c.reason))) << error.Reason.toStdString();
+  EXPECT_EQ(error.Line, c.Line);
+  EXPECT_EQ(error.Record, QString::fromUtf8(c.Record));
+  EXPECT_TRUE(error.Reason.startsWith(QString::fromUtf8(c.Reason))) << error.Reason.toStdString();
   EXPECT_FALSE(error.Text().contains(QStringLiteral("s3cret")));
 }
 
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "groups[0]", "presets is not an array"},
         BadCase{"MembershipMissingDevice", R"({"memberships": [{"id": 1, "group": 1}]})", 0,
                 "memberships[0]", "missing device"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 #undef DEV
 #undef DEV_OK

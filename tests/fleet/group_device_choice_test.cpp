@@ -24,18 +24,18 @@ TTCPNode NodeWithMode(int32_t id, std::optional<uint8_t> mode) {
 }
 
 struct ChoiceCase {
-  const char* name;
-  std::vector<std::optional<uint8_t>> modes;  // none: no answer
-  int32_t chosen;                             // ids are 1, 2, 3...
+  const char* Name;
+  std::vector<std::optional<uint8_t>> Modes;  // none: no answer
+  int32_t Chosen;                             // ids are 1, 2, 3...
 };
 
 class ChooseFromNodesTest : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ChooseFromNodesTest, Chooses) {
   TTCPNodes nodes;
-  for (size_t i = 0; i < GetParam().modes.size(); ++i)
-    nodes.push_back(NodeWithMode(static_cast<int32_t>(i + 1), GetParam().modes[i]));
-  EXPECT_EQ(ChooseFromNodes(nodes), GetParam().chosen);
+  for (size_t i = 0; i < GetParam().Modes.size(); ++i)
+    nodes.push_back(NodeWithMode(static_cast<int32_t>(i + 1), GetParam().Modes[i]));
+  EXPECT_EQ(ChooseFromNodes(nodes), GetParam().Chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"Modes235", {2, 3, 5}, kNoDeviceChosen},
                       ChoiceCase{"Empty", {}, kNoDeviceChosen},
                       ChoiceCase{"UnansweredSkipped", {std::nullopt, 1, 0}, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AcceptStatusResponseTest, ModeZeroOrOneOnly) {
   for (uint8_t mode = 0; mode < 6; ++mode)
@@ -103,7 +103,7 @@ TEST_F(ChooseGroupDeviceTest, PrefersIdleDevice) {
   EXPECT_EQ(progress_.first(), QStringLiteral("Status Check: Discovery Start"));
   EXPECT_TRUE(progress_.contains(QStringLiteral("Status Check: Wait Status Response")));
   EXPECT_EQ(progress_.last(), QStringLiteral("Status Check: Idle"));
-  for (const auto& peer : peers_) EXPECT_EQ(peer->received, QByteArrayLiteral("Status"));
+  for (const auto& peer : peers_) EXPECT_EQ(peer->Received, QByteArrayLiteral("Status"));
   EXPECT_FALSE(scanner_.OnResponse);
   EXPECT_FALSE(scanner_.OnStateChange);
 }
@@ -172,7 +172,7 @@ TEST(ChooseGroupDeviceLifetimeTest, ScannerDestroyedBeforeTheEnd) {
   scanner->SetTimings(kCycleMs, kLimitMs);
   bool called = false;
   ChooseGroupDevice(*scanner, group, {{}, [&](int32_t) { called = true; }, {}});
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return silent.connections == 1; }));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return silent.Connections == 1; }));
   scanner.reset();
   qvtest::Spin(5 * kCycleMs);
   EXPECT_FALSE(called);

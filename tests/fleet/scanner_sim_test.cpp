@@ -17,8 +17,8 @@ namespace qv {
 namespace {
 
 struct Member {
-  const char* fleetEntry;  // extra keys of the simulated device
-  uint8_t result;          // outcome of the scan with the acceptance rule
+  const char* FleetEntry;  // extra keys of the simulated device
+  uint8_t Result;          // outcome of the scan with the acceptance rule
 };
 
 // Six devices whose status ports answer modes 0, 1 and 2, refuse, stay silent and close.
@@ -39,7 +39,7 @@ class ScannerAgainstSimulator : public ::testing::Test {
     for (size_t i = 0; i < std::size(kMembers); ++i) {
       if (i) fleet += ',';
       fleet += QByteArray(R"({"site": "S", "serial": "SIM0000)") + QByteArray::number(int(i) + 1) +
-               "\", " + kMembers[i].fleetEntry + "}";
+               "\", " + kMembers[i].FleetEntry + "}";
     }
     fleet += "]}";
     const QString path = dir_.filePath(QStringLiteral("fleet.json"));
@@ -55,7 +55,7 @@ class ScannerAgainstSimulator : public ::testing::Test {
       auto device = std::make_unique<TDevice>();
       device->Id = int32_t(i) + 1;
       device->Address = QStringLiteral("127.0.0.1");
-      device->StatusPort = sim_.device(i).statusPort;
+      device->StatusPort = sim_.device(i).StatusPort;
       group_.Append(std::move(device));
     }
     scanner_.SetTimings(20, 600);
@@ -78,8 +78,8 @@ TEST_F(ScannerAgainstSimulator, EachStatusPortGivesItsOutcome) {
   ASSERT_EQ(scanner_.NodeCount(), int(std::size(kMembers)));
   for (size_t i = 0; i < std::size(kMembers); ++i) {
     const TTCPNode& node = scanner_.Nodes()[i];
-    EXPECT_EQ(node.Result, kMembers[i].result) << "device " << i + 1;
-    if (kMembers[i].result == stConnected || kMembers[i].result == stDisconnected) {
+    EXPECT_EQ(node.Result, kMembers[i].Result) << "device " << i + 1;
+    if (kMembers[i].Result == stConnected || kMembers[i].Result == stDisconnected) {
       const auto answer = ParseStatusAnswer(node.Response);
       ASSERT_TRUE(answer) << "device " << i + 1;
       EXPECT_EQ(answer->Serial, QStringLiteral("SIM0000%1").arg(i + 1));

@@ -16,7 +16,7 @@ class StatusPeer : public QObject {
     server_.listen(QHostAddress::LocalHost);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        ++connections;
+        ++Connections;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnRequest(socket); });
       }
     });
@@ -30,13 +30,13 @@ class StatusPeer : public QObject {
 
   quint16 port() const { return server_.serverPort(); }
 
-  int connections = 0;
-  QByteArray received;
+  int Connections = 0;
+  QByteArray Received;
 
  private:
   void OnRequest(QTcpSocket* socket) {
-    received += socket->readAll();
-    if (!received.endsWith("Status")) return;
+    Received += socket->readAll();
+    if (!Received.endsWith("Status")) return;
     switch (behaviour_) {
       case kAnswer:
         socket->write(answer_);

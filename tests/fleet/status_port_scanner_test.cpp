@@ -55,15 +55,15 @@ TEST_F(ScannerTest, AnsweringDeviceRunsEveryStateOnce) {
   EXPECT_EQ(node->Result, stConnected);
   EXPECT_EQ(node->Response, StatusPeer::Answer(0));
   EXPECT_TRUE(node->Stamp.isValid());
-  EXPECT_EQ(peer.received, kStatus);
+  EXPECT_EQ(peer.Received, kStatus);
   EXPECT_EQ(scanner_.Current(), 0);
 }
 
 struct OutcomeCase {
-  const char* name;
-  std::optional<StatusPeer::Behaviour> behaviour;  // none: a closed port
-  QByteArray request;
-  int result;
+  const char* Name;
+  std::optional<StatusPeer::Behaviour> Behaviour;  // none: a closed port
+  QByteArray Request;
+  int Result;
 };
 
 class ScannerOutcomeTest : public ScannerTest, public ::testing::WithParamInterface<OutcomeCase> {};
@@ -71,12 +71,12 @@ class ScannerOutcomeTest : public ScannerTest, public ::testing::WithParamInterf
 TEST_P(ScannerOutcomeTest, GivesOutcome) {
   const OutcomeCase& c = GetParam();
   std::unique_ptr<StatusPeer> peer;
-  if (c.behaviour) peer = std::make_unique<StatusPeer>(*c.behaviour, StatusPeer::Answer(2));
+  if (c.Behaviour) peer = std::make_unique<StatusPeer>(*c.Behaviour, StatusPeer::Answer(2));
   const quint16 port = peer ? peer->port() : qvtest::ClosedPort();
-  ASSERT_TRUE(scanner_.AddNode(1, kLocal, c.request, port));
+  ASSERT_TRUE(scanner_.AddNode(1, kLocal, c.Request, port));
   RunScan();
-  EXPECT_EQ(scanner_.GetNode(0)->Result, c.result);
-  if (c.result == stConnected)
+  EXPECT_EQ(scanner_.GetNode(0)->Result, c.Result);
+  if (c.Result == stConnected)
     EXPECT_EQ(scanner_.GetNode(0)->Response, StatusPeer::Answer(2));
   else
     EXPECT_TRUE(scanner_.GetNode(0)->Response.isEmpty());
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"CloseInsteadOfAnswer", StatusPeer::kClose, kStatus, stDisconnectedFromDevice},
         OutcomeCase{"EmptyRequest", StatusPeer::kAnswer, QByteArray(), stDisconnected},
         OutcomeCase{"RefusingPort", std::nullopt, kStatus, stUnableToConnect}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ScannerTest, RefusedAnswerBecomesDisconnected) {
   StatusPeer peer(StatusPeer::kAnswer, StatusPeer::Answer(3));
@@ -117,7 +117,7 @@ TEST_F(ScannerTest, ScanGoesOnAfterFailuresAndKeepsEntryOrder) {
   RunScan();
   EXPECT_EQ(Results(), (QList<int>{stUnableToConnect, stConnectTimeout, stConnected}));
   EXPECT_EQ(scanner_.Current(), 2);
-  EXPECT_EQ(silent.received, kStatus);
+  EXPECT_EQ(silent.Received, kStatus);
 }
 
 TEST_F(ScannerTest, UnusableAddressEndsWithinTheLimit) {
@@ -136,7 +136,7 @@ TEST_F(ScannerTest, DuplicatesAreNotScanned) {
   EXPECT_TRUE(scanner_.AddNode(3, kLocal, kStatus, qvtest::ClosedPort()));
   EXPECT_EQ(scanner_.NodeCount(), 2);
   RunScan();
-  EXPECT_EQ(peer.connections, 1);
+  EXPECT_EQ(peer.Connections, 1);
 }
 
 TEST_F(ScannerTest, NodesChangeOnlyWhileIdle) {
@@ -162,7 +162,7 @@ TEST_F(ScannerTest, StopAtFirstEndsAtFirstAcceptedAnswer) {
   scanner_.StopAtFirst = true;
   RunScan();
   EXPECT_EQ(Results(), (QList<int>{stConnected, 0}));
-  EXPECT_EQ(second.connections, 0);
+  EXPECT_EQ(second.Connections, 0);
 }
 
 TEST_F(ScannerTest, EmptyListGoesBackToIdle) {
@@ -199,7 +199,7 @@ TEST_F(ScannerTest, ScanRunsAgainWithFreshResponses) {
   scanner_.AddNode(1, kLocal, kStatus, peer.port());
   RunScan();
   RunScan();
-  EXPECT_EQ(peer.connections, 2);
+  EXPECT_EQ(peer.Connections, 2);
   EXPECT_EQ(scanner_.GetNode(0)->Response, StatusPeer::Answer(0));
 }
 
@@ -212,7 +212,7 @@ TEST(ScannerLifetimeTest, DestroyedDuringScanClosesConnection) {
   ASSERT_TRUE(qvtest::WaitUntil([&] { return scanner->State() == ssWaitResponse; }));
   scanner.reset();
   qvtest::Spin(3 * kCycleMs);
-  EXPECT_EQ(peer.received, kStatus);
+  EXPECT_EQ(peer.Received, kStatus);
 }
 
 TEST(ScannerLifetimeTest, HandlerMayDestroyScanner) {

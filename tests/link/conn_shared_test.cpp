@@ -16,7 +16,7 @@
 namespace qv {
 namespace {
 
-using States = std::vector<TConnStatus>;
+using StateList = std::vector<TConnStatus>;
 using qvtest::Spin;
 using qvtest::WaitUntil;
 
@@ -28,25 +28,25 @@ class ProbeConn : public TConnTCPfun {
 };
 
 struct Recorder {
-  States states;
-  QByteArray received;
-  std::vector<uint32_t> pids;
-  void OnStatus(TConn*, TConnStatus s) { states.push_back(s); }
+  StateList States;
+  QByteArray Received;
+  std::vector<uint32_t> Pids;
+  void OnStatus(TConn*, TConnStatus s) { States.push_back(s); }
   void OnData(TConn*, const QByteArray& data, int size, TDateTime, uint32_t pid) {
-    received.append(data.left(size));
-    pids.push_back(pid);
+    Received.append(data.left(size));
+    Pids.push_back(pid);
   }
   bool Has(TConnStatus s) const {
-    return std::find(states.begin(), states.end(), s) != states.end();
+    return std::find(States.begin(), States.end(), s) != States.end();
   }
 };
 
 class SharedThreadTest : public ::testing::Test {
  protected:
   struct Link {
-    std::unique_ptr<ProbeConn> conn;
-    std::unique_ptr<Recorder> rec = std::make_unique<Recorder>();
-    QTcpSocket* peer = nullptr;  // the server side, once connected
+    std::unique_ptr<ProbeConn> Conn;
+    std::unique_ptr<Recorder> Rec = std::make_unique<Recorder>();
+    QTcpSocket* Peer = nullptr;  // the server side, once connected
   };
 
   void SetUp() override {
@@ -63,11 +63,11 @@ class SharedThreadTest : public ::testing::Test {
 
   Link& Add(TConnWorkerThread* thread) {
     Link& l = links_.emplace_back();
-    l.conn = std::make_unique<ProbeConn>(false, thread);
-    l.conn->SetRetryInterval(20);
-    l.conn->SetIdleInterval(20);
-    l.conn->ToggleStatusHandler(l.rec.get(), &Recorder::OnStatus);
-    l.conn->ToggleDataHandler(l.rec.get(), &Recorder::OnData);
+    l.Conn = std::make_unique<ProbeConn>(false, thread);
+    l.Conn->SetRetryInterval(20);
+    l.Conn->SetIdleInterval(20);
+    l.Conn->ToggleStatusHandler(l.Rec.get(), &Recorder::OnStatus);
+    l.Conn->ToggleDataHandler(l.Rec.get(), &Recorder::OnData);
     return l;
   }
   QStringList ServerParams() const {
@@ -81,18 +81,18 @@ class SharedThreadTest : public ::testing::Test {
   // Connects `l` to the test server and pairs it with the peer it got.
   void ConnectToServer(Link& l) {
     const size_t before = peers_.size();
-    l.conn->SetParams(ServerParams());
-    ASSERT_TRUE(l.conn->Connect());
-    ASSERT_TRUE(WaitUntil([&] { return l.rec->Has(stConnected) && peers_.size() > before; }));
-    l.peer = peers_.back();
-    l.rec->states.clear();
+    l.Conn->SetParams(ServerParams());
+    ASSERT_TRUE(l.Conn->Connect());
+    ASSERT_TRUE(WaitUntil([&] { return l.Rec->Has(stConnected) && peers_.size() > before; }));
+    l.Peer = peers_.back();
+    l.Rec->States.clear();
   }
   static void PeerWrite(Link& l, const QByteArray& bytes) {
-    l.peer->write(bytes);
-    l.peer->flush();
+    l.Peer->write(bytes);
+    l.Peer->flush();
   }
   static bool PeerClosed(const Link& l) {
-    return l.peer->state() == QAbstractSocket::UnconnectedState;
+    return l.Peer->state() == QAbstractSocket::UnconnectedState;
   }
 
   std::unique_ptr<TConnWorkerThread> thread_ = std::make_unique<TConnWorkerThread>();
@@ -107,10 +107,10 @@ TEST_F(SharedThreadTest, WorkersLiveOnTheSharedThreadUnlessGivenNone) {
   Link& own = Add(nullptr);
   ASSERT_NE(thread_->Thread(), nullptr);
   EXPECT_TRUE(thread_->Thread()->isRunning());
-  EXPECT_EQ(a.conn->WorkerThread(), thread_->Thread());
-  EXPECT_EQ(b.conn->WorkerThread(), thread_->Thread());
-  EXPECT_NE(own.conn->WorkerThread(), thread_->Thread());
-  EXPECT_NE(own.conn->WorkerThread(), QThread::currentThread());
+  EXPECT_EQ(a.Conn->WorkerThread(), thread_->Thread());
+  EXPECT_EQ(b.Conn->WorkerThread(), thread_->Thread());
+  EXPECT_NE(own.Conn->WorkerThread(), thread_->Thread());
+  EXPECT_NE(own.Conn->WorkerThread(), QThread::currentThread());
 }
 
 // Four connections on one thread run four different sequences at the same time; each reports
@@ -120,64 +120,64 @@ TEST_F(SharedThreadTest, ConnectionsKeepIndependentStateSequences) {
   Link& refused = Add(thread_.get());
   Link& invalid = Add(thread_.get());
   Link& idle = Add(thread_.get());
-  good.conn->SetParams(ServerParams());
-  refused.conn->SetParams(ClosedParams());
-  refused.conn->SetMaxConnectAttempts(2);
-  invalid.conn->SetParams({QStringLiteral("127.0.0.1"), QStringLiteral("0")});
+  good.Conn->SetParams(ServerParams());
+  refused.Conn->SetParams(ClosedParams());
+  refused.Conn->SetMaxConnectAttempts(2);
+  invalid.Conn->SetParams({QStringLiteral("127.0.0.1"), QStringLiteral("0")});
 
-  EXPECT_TRUE(good.conn->Connect());
-  EXPECT_TRUE(refused.conn->Connect());
-  EXPECT_FALSE(invalid.conn->Connect());
-  idle.conn->Disconnect(stDisconnected);
+  EXPECT_TRUE(good.Conn->Connect());
+  EXPECT_TRUE(refused.Conn->Connect());
+  EXPECT_FALSE(invalid.Conn->Connect());
+  idle.Conn->Disconnect(stDisconnected);
   ASSERT_TRUE(WaitUntil([&] {
-    return good.rec->Has(stConnected) && refused.rec->Has(stDisconnected) &&
-           idle.rec->Has(stDisconnected) && !peers_.empty();
+    return good.Rec->Has(stConnected) && refused.Rec->Has(stDisconnected) &&
+           idle.Rec->Has(stDisconnected) && !peers_.empty();
   }));
   Spin(100);
 
-  EXPECT_EQ(good.rec->states, (States{stConnecting, stConnecting, stConnecting, stConnected}));
-  EXPECT_EQ(refused.rec->states, (States{stConnecting, stConnecting, stConnecting, stConnecting,
+  EXPECT_EQ(good.Rec->States, (StateList{stConnecting, stConnecting, stConnecting, stConnected}));
+  EXPECT_EQ(refused.Rec->States, (StateList{stConnecting, stConnecting, stConnecting, stConnecting,
                                          stConnecting, stConnecting, stUnableToConnect,
                                          stConnectTimeout, stNotConnected, stDisconnected}));
-  EXPECT_EQ(invalid.rec->states, (States{stConnecting, stInvalidConnectionParams}));
-  EXPECT_EQ(idle.rec->states,
-            (States{stNotConnected, stDisconnecting, stNotConnected, stDisconnected}));
-  EXPECT_TRUE(good.conn->IsConnected());
-  EXPECT_FALSE(refused.conn->IsConnected());
+  EXPECT_EQ(invalid.Rec->States, (StateList{stConnecting, stInvalidConnectionParams}));
+  EXPECT_EQ(idle.Rec->States,
+            (StateList{stNotConnected, stDisconnecting, stNotConnected, stDisconnected}));
+  EXPECT_TRUE(good.Conn->IsConnected());
+  EXPECT_FALSE(refused.Conn->IsConnected());
 
-  good.peer = peers_.back();
+  good.Peer = peers_.back();
   PeerWrite(good, QByteArrayLiteral("mine"));
-  ASSERT_TRUE(WaitUntil([&] { return good.rec->received == QByteArrayLiteral("mine"); }));
-  EXPECT_EQ(good.rec->pids, std::vector<uint32_t>{1});
-  for (const Link* other : {&refused, &invalid, &idle}) EXPECT_TRUE(other->rec->received.isEmpty());
+  ASSERT_TRUE(WaitUntil([&] { return good.Rec->Received == QByteArrayLiteral("mine"); }));
+  EXPECT_EQ(good.Rec->Pids, std::vector<uint32_t>{1});
+  for (const Link* other : {&refused, &invalid, &idle}) EXPECT_TRUE(other->Rec->Received.isEmpty());
 }
 
 // The receive time-out is kept per connection: a silent peer ends its own link only.
 TEST_F(SharedThreadTest, ReceiveTimeoutEndsOnlyTheSilentLink) {
   Link& quiet = Add(thread_.get());
   Link& untimed = Add(thread_.get());
-  quiet.conn->SetReceiveTimeout(300);
-  untimed.conn->SetReceiveTimeout(300);
-  untimed.conn->SetReceiveTimeoutEnabled(false);
+  quiet.Conn->SetReceiveTimeout(300);
+  untimed.Conn->SetReceiveTimeout(300);
+  untimed.Conn->SetReceiveTimeoutEnabled(false);
   ConnectToServer(quiet);
   ConnectToServer(untimed);
-  ASSERT_TRUE(WaitUntil([&] { return quiet.rec->Has(stDisconnected); }, 3000));
-  EXPECT_EQ(quiet.rec->states, (States{stSocketError, stDisconnecting, stDisconnected}));
+  ASSERT_TRUE(WaitUntil([&] { return quiet.Rec->Has(stDisconnected); }, 3000));
+  EXPECT_EQ(quiet.Rec->States, (StateList{stSocketError, stDisconnecting, stDisconnected}));
   Spin(400);
-  EXPECT_TRUE(untimed.rec->states.empty());
-  EXPECT_TRUE(untimed.conn->IsConnected());
+  EXPECT_TRUE(untimed.Rec->States.empty());
+  EXPECT_TRUE(untimed.Conn->IsConnected());
   PeerWrite(untimed, QByteArrayLiteral("still here"));
-  ASSERT_TRUE(WaitUntil([&] { return untimed.rec->received == QByteArrayLiteral("still here"); }));
+  ASSERT_TRUE(WaitUntil([&] { return untimed.Rec->Received == QByteArrayLiteral("still here"); }));
 }
 
 TEST_F(SharedThreadTest, TerminatingOneLeavesTheOthersServing) {
   for (int i = 0; i < 3; ++i) ConnectToServer(Add(thread_.get()));
   ASSERT_FALSE(HasFatalFailure());
   Link& gone = links_[1];
-  gone.conn->Terminate();
-  EXPECT_FALSE(gone.conn->IsConnected());
+  gone.Conn->Terminate();
+  EXPECT_FALSE(gone.Conn->IsConnected());
   ASSERT_TRUE(WaitUntil([&] { return PeerClosed(gone); }));
-  gone.conn->Send(QByteArrayLiteral("after the end"));
+  gone.Conn->Send(QByteArrayLiteral("after the end"));
 
   // A connection added after the end of another one runs on the same thread as well.
   ConnectToServer(Add(thread_.get()));
@@ -187,23 +187,23 @@ TEST_F(SharedThreadTest, TerminatingOneLeavesTheOthersServing) {
     const QByteArray down = "down " + QByteArray::number(qulonglong(i));
     const QByteArray up = "up " + QByteArray::number(qulonglong(i));
     PeerWrite(l, down);
-    l.conn->Send(up);
-    ASSERT_TRUE(WaitUntil([&] { return l.rec->received == down; })) << i;
-    ASSERT_TRUE(WaitUntil([&] { return l.peer->bytesAvailable() >= up.size(); })) << i;
-    EXPECT_EQ(l.peer->readAll(), up) << i;
-    EXPECT_TRUE(l.rec->states.empty()) << i;
-    EXPECT_TRUE(l.conn->IsConnected()) << i;
+    l.Conn->Send(up);
+    ASSERT_TRUE(WaitUntil([&] { return l.Rec->Received == down; })) << i;
+    ASSERT_TRUE(WaitUntil([&] { return l.Peer->bytesAvailable() >= up.size(); })) << i;
+    EXPECT_EQ(l.Peer->readAll(), up) << i;
+    EXPECT_TRUE(l.Rec->States.empty()) << i;
+    EXPECT_TRUE(l.Conn->IsConnected()) << i;
   }
-  EXPECT_TRUE(gone.rec->received.isEmpty());
+  EXPECT_TRUE(gone.Rec->Received.isEmpty());
 }
 
 // Connections in every state end (by Terminate or by destruction) while the thread goes on; then
 // the thread stops.
 TEST_F(SharedThreadTest, EndingEveryConnectionThenTheThread) {
   Link& waiting = Add(thread_.get());
-  waiting.conn->SetRetryInterval(1000);
-  waiting.conn->SetParams(ClosedParams());
-  waiting.conn->Connect();
+  waiting.Conn->SetRetryInterval(1000);
+  waiting.Conn->SetParams(ClosedParams());
+  waiting.Conn->Connect();
   Link& connected = Add(thread_.get());
   ConnectToServer(connected);
   Link& dropping = Add(thread_.get());
@@ -211,15 +211,15 @@ TEST_F(SharedThreadTest, EndingEveryConnectionThenTheThread) {
   Link& fresh = Add(thread_.get());
   ASSERT_FALSE(HasFatalFailure());
   PeerWrite(connected, QByteArrayLiteral("unread"));
-  dropping.conn->Disconnect(stDisconnected);
+  dropping.Conn->Disconnect(stDisconnected);
   Spin(50);
 
-  waiting.conn->Terminate();
-  connected.conn.reset();
-  dropping.conn->Terminate();
-  fresh.conn.reset();
-  waiting.conn.reset();
-  dropping.conn.reset();
+  waiting.Conn->Terminate();
+  connected.Conn.reset();
+  dropping.Conn->Terminate();
+  fresh.Conn.reset();
+  waiting.Conn.reset();
+  dropping.Conn.reset();
   EXPECT_TRUE(WaitUntil([&] { return PeerClosed(connected); }));
   EXPECT_TRUE(thread_->Thread()->isRunning());
 

@@ -15,29 +15,29 @@
 namespace qv {
 namespace {
 
-using States = std::vector<TConnStatus>;
+using StateList = std::vector<TConnStatus>;
 using qvtest::Spin;
 using qvtest::WaitUntil;
 
 struct Recorder {
-  States states;
-  std::vector<QByteArray> chunks;
-  std::vector<uint32_t> pids;
-  std::vector<QByteArray> sent;
-  std::vector<uint32_t> sentPids;
-  QByteArray received;
-  void OnStatus(TConn*, TConnStatus s) { states.push_back(s); }
+  StateList States;
+  std::vector<QByteArray> Chunks;
+  std::vector<uint32_t> Pids;
+  std::vector<QByteArray> Sent;
+  std::vector<uint32_t> SentPids;
+  QByteArray Received;
+  void OnStatus(TConn*, TConnStatus s) { States.push_back(s); }
   void OnData(TConn*, const QByteArray& data, int size, TDateTime, uint32_t pid) {
-    chunks.push_back(data.left(size));
-    received.append(data.left(size));
-    pids.push_back(pid);
+    Chunks.push_back(data.left(size));
+    Received.append(data.left(size));
+    Pids.push_back(pid);
   }
   void OnSent(TConn*, const QByteArray& data, int size, TDateTime, uint32_t pid) {
-    sent.push_back(data.left(size));
-    sentPids.push_back(pid);
+    Sent.push_back(data.left(size));
+    SentPids.push_back(pid);
   }
   bool Has(TConnStatus s) const {
-    return std::find(states.begin(), states.end(), s) != states.end();
+    return std::find(States.begin(), States.end(), s) != States.end();
   }
 };
 
@@ -73,7 +73,7 @@ class ConnTest : public ::testing::TestWithParam<bool> {
     Listen();
     ASSERT_TRUE(conn_->Connect());
     ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stConnected) && !peers_.empty(); }));
-    rec_.states.clear();
+    rec_.States.clear();
   }
   void PeerWrite(const QByteArray& bytes) {
     peers_.back()->write(bytes);
@@ -109,7 +109,7 @@ TEST_P(ConnTest, AcceptedRequestReportsThreeConnectingThenConnected) {
   EXPECT_TRUE(conn_->Connect());
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stConnected); }));
   Spin(50);
-  EXPECT_EQ(rec_.states, (States{stConnecting, stConnecting, stConnecting, stConnected}));
+  EXPECT_EQ(rec_.States, (StateList{stConnecting, stConnecting, stConnecting, stConnected}));
   EXPECT_TRUE(conn_->IsConnected());
 }
 
@@ -117,25 +117,25 @@ TEST_P(ConnTest, ConnectWhileConnectedReportsAlreadyConnectedOnly) {
   ConnectAndWait();
   EXPECT_FALSE(conn_->Connect());
   Spin(100);
-  EXPECT_EQ(rec_.states, States{stAlreadyConnected});
+  EXPECT_EQ(rec_.States, StateList{stAlreadyConnected});
   EXPECT_TRUE(conn_->IsConnected());
   EXPECT_EQ(peers_.size(), 1u);
 }
 
 TEST_P(ConnTest, MissingHostOrPortIsRefusedWithoutTouchingTheNetwork) {
   struct Case {
-    QStringList params;
+    QStringList Params;
   };
   for (const Case& c : {Case{{QString(), QStringLiteral("7300")}},
                         Case{{QStringLiteral("127.0.0.1"), QStringLiteral("0")}},
                         Case{{QStringLiteral("127.0.0.1"), QStringLiteral("70000")}},
                         Case{{QStringLiteral("127.0.0.1"), QStringLiteral("port")}}}) {
-    rec_.states.clear();
-    conn_->SetParams(c.params);
+    rec_.States.clear();
+    conn_->SetParams(c.Params);
     EXPECT_FALSE(conn_->Connect());
     Spin(120);
-    EXPECT_EQ(rec_.states, (States{stConnecting, stInvalidConnectionParams}))
-        << c.params.join(u':').toStdString();
+    EXPECT_EQ(rec_.States, (StateList{stConnecting, stInvalidConnectionParams}))
+        << c.Params.join(u':').toStdString();
   }
 }
 
@@ -143,11 +143,11 @@ TEST_P(ConnTest, RefusedPeerEndsInConnectTimeoutAfterTheLastAttempt) {
   conn_->SetParams({QStringLiteral("127.0.0.1"), QString::number(ClosedPort())});
   ASSERT_TRUE(conn_->Connect());
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 5000));
-  States expected{stConnecting};
+  StateList expected{stConnecting};
   for (int i = 0; i < 5; ++i) expected.insert(expected.end(), {stConnecting, stConnecting});
   expected.insert(expected.end(), {stConnecting, stUnableToConnect, stConnectTimeout,
                                    stNotConnected, stDisconnected});
-  EXPECT_EQ(rec_.states, expected);
+  EXPECT_EQ(rec_.States, expected);
   EXPECT_FALSE(conn_->IsConnected());
 }
 
@@ -158,7 +158,7 @@ TEST_P(ConnTest, SilentPeerIsDroppedWithSocketErrorAfterTheReceiveTimeout) {
   timer.start();
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 3000));
   EXPECT_GE(timer.elapsed(), 250);
-  EXPECT_EQ(rec_.states, (States{stSocketError, stDisconnecting, stDisconnected}));
+  EXPECT_EQ(rec_.States, (StateList{stSocketError, stDisconnecting, stDisconnected}));
 }
 
 TEST_P(ConnTest, PeerSendingWithinTheTimeoutStaysConnected) {
@@ -168,9 +168,9 @@ TEST_P(ConnTest, PeerSendingWithinTheTimeoutStaysConnected) {
     PeerWrite(QByteArray(1, char(i + 1)));
     Spin(150);
   }
-  EXPECT_TRUE(rec_.states.empty());
+  EXPECT_TRUE(rec_.States.empty());
   EXPECT_TRUE(conn_->IsConnected());
-  EXPECT_EQ(rec_.received.size(), 8);
+  EXPECT_EQ(rec_.Received.size(), 8);
 }
 
 TEST_P(ConnTest, PeerCloseDeliversPendingBytesThenDisconnects) {
@@ -178,8 +178,8 @@ TEST_P(ConnTest, PeerCloseDeliversPendingBytesThenDisconnects) {
   PeerWrite(QByteArrayLiteral("last words"));
   peers_.back()->disconnectFromHost();
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
-  EXPECT_EQ(rec_.received, QByteArrayLiteral("last words"));
-  EXPECT_EQ(rec_.states, (States{stDisconnecting, stDisconnecting, stDisconnected}));
+  EXPECT_EQ(rec_.Received, QByteArrayLiteral("last words"));
+  EXPECT_EQ(rec_.States, (StateList{stDisconnecting, stDisconnecting, stDisconnected}));
   EXPECT_FALSE(conn_->IsConnected());
 }
 
@@ -187,7 +187,7 @@ TEST_P(ConnTest, DisconnectRequestWhileConnectedTakesTheLinkDown) {
   ConnectAndWait();
   conn_->Disconnect(stDisconnected);
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
-  EXPECT_EQ(rec_.states, (States{stDisconnecting, stDisconnecting, stDisconnected}));
+  EXPECT_EQ(rec_.States, (StateList{stDisconnecting, stDisconnecting, stDisconnected}));
   ASSERT_TRUE(
       WaitUntil([&] { return peers_.back()->state() == QAbstractSocket::UnconnectedState; }));
 }
@@ -195,51 +195,51 @@ TEST_P(ConnTest, DisconnectRequestWhileConnectedTakesTheLinkDown) {
 TEST_P(ConnTest, DisconnectRequestOnAnIdleConnection) {
   conn_->Disconnect(stDisconnected);
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
-  EXPECT_EQ(rec_.states, (States{stNotConnected, stDisconnecting, stNotConnected, stDisconnected}));
+  EXPECT_EQ(rec_.States, (StateList{stNotConnected, stDisconnecting, stNotConnected, stDisconnected}));
 }
 
 TEST_P(ConnTest, ConnectionIsReusableAfterADrop) {
   ConnectAndWait();
   conn_->Disconnect(stDisconnected);
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
-  rec_.states.clear();
+  rec_.States.clear();
   ASSERT_TRUE(conn_->Connect());
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stConnected) && peers_.size() == 2; }));
   PeerWrite(QByteArrayLiteral("again"));
-  ASSERT_TRUE(WaitUntil([&] { return rec_.received == QByteArrayLiteral("again"); }));
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Received == QByteArrayLiteral("again"); }));
 }
 
 TEST_P(ConnTest, ChunksCarryConsecutiveNumbersAndSentDataIsMarked) {
   ConnectAndWait();
   for (int i = 0; i < 3; ++i) {
     PeerWrite(QByteArray(3, char('a' + i)));
-    ASSERT_TRUE(WaitUntil([&] { return rec_.received.size() == 3 * (i + 1); }));
+    ASSERT_TRUE(WaitUntil([&] { return rec_.Received.size() == 3 * (i + 1); }));
   }
-  ASSERT_EQ(rec_.pids.size(), 3u);
-  EXPECT_EQ(rec_.pids, (std::vector<uint32_t>{1, 2, 3}));
-  EXPECT_EQ(rec_.received, QByteArrayLiteral("aaabbbccc"));
+  ASSERT_EQ(rec_.Pids.size(), 3u);
+  EXPECT_EQ(rec_.Pids, (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(rec_.Received, QByteArrayLiteral("aaabbbccc"));
 
   conn_->Send(QByteArrayLiteral("hello world"), 5);
   ASSERT_TRUE(WaitUntil([&] { return peers_.back()->bytesAvailable() >= 5; }));
   Spin(30);
   EXPECT_EQ(peers_.back()->readAll(), QByteArrayLiteral("hello"));
-  ASSERT_EQ(rec_.sentPids, std::vector<uint32_t>{TConn::kSentPid});
-  EXPECT_EQ(rec_.sent[0], QByteArrayLiteral("hello world"));
+  ASSERT_EQ(rec_.SentPids, std::vector<uint32_t>{TConn::kSentPid});
+  EXPECT_EQ(rec_.Sent[0], QByteArrayLiteral("hello world"));
 }
 
 // A listener answers stConnected by sending at once (the login sequence does): the link must
 // already count as up when that state arrives.
 TEST_P(ConnTest, SendFromTheConnectedListenerReachesThePeer) {
   struct Greeter {
-    TConn* conn;
+    TConn* Conn;
     void OnStatus(TConn*, TConnStatus s) {
-      if (s == stConnected) conn->Send(QByteArrayLiteral("hello"));
+      if (s == stConnected) Conn->Send(QByteArrayLiteral("hello"));
     }
   } greeter{conn_.get()};
   conn_->ToggleStatusHandler(&greeter, &Greeter::OnStatus);
   Listen();
   for (int round = 1; round <= 20; ++round) {
-    rec_.states.clear();
+    rec_.States.clear();
     ASSERT_TRUE(conn_->Connect());
     ASSERT_TRUE(WaitUntil([&] {
       return peers_.size() == size_t(round) && peers_.back()->bytesAvailable() >= 5;
@@ -253,7 +253,7 @@ TEST_P(ConnTest, SendFromTheConnectedListenerReachesThePeer) {
 
 TEST_P(ConnTest, SendWithoutALinkDoesNothing) {
   conn_->Send(QByteArrayLiteral("x"));
-  EXPECT_TRUE(rec_.sent.empty());
+  EXPECT_TRUE(rec_.Sent.empty());
 }
 
 TEST_P(ConnTest, SilentConnectionConsumesBytesWithoutCallingListeners) {
@@ -263,14 +263,14 @@ TEST_P(ConnTest, SilentConnectionConsumesBytesWithoutCallingListeners) {
   Spin(150);
   conn_->Disconnect(stDisconnected);
   Spin(150);
-  EXPECT_TRUE(rec_.chunks.empty());
-  EXPECT_TRUE(rec_.states.empty());
+  EXPECT_TRUE(rec_.Chunks.empty());
+  EXPECT_TRUE(rec_.States.empty());
   conn_->SetSilent(false);
   ASSERT_TRUE(conn_->Connect());
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stConnected) && peers_.size() == 2; }));
   PeerWrite(QByteArrayLiteral("seen"));
-  ASSERT_TRUE(WaitUntil([&] { return !rec_.chunks.empty(); }));
-  EXPECT_EQ(rec_.received, QByteArrayLiteral("seen"));
+  ASSERT_TRUE(WaitUntil([&] { return !rec_.Chunks.empty(); }));
+  EXPECT_EQ(rec_.Received, QByteArrayLiteral("seen"));
 }
 
 TEST_P(ConnTest, ClearBufferDropsQueuedChunksAndKeepsStates) {
@@ -284,8 +284,8 @@ TEST_P(ConnTest, ClearBufferDropsQueuedChunksAndKeepsStates) {
   QThread::msleep(100);
   conn_->ClearBuffer();
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
-  EXPECT_TRUE(rec_.chunks.empty());
-  EXPECT_EQ(rec_.states, (States{stDisconnecting, stDisconnecting, stDisconnected}));
+  EXPECT_TRUE(rec_.Chunks.empty());
+  EXPECT_EQ(rec_.States, (StateList{stDisconnecting, stDisconnecting, stDisconnected}));
 }
 
 TEST_P(ConnTest, TerminateStopsTheWorkerInEveryState) {

@@ -12,20 +12,20 @@ namespace qv {
 namespace {
 
 struct Listener {
-  std::vector<TdAction> actions;
-  std::vector<TConnStatus> states;
-  std::vector<QByteArray> messages;
-  void OnAction(TDev*, TdAction a) { actions.push_back(a); }
-  void OnStatus(TDev*, TConnStatus s) { states.push_back(s); }
+  std::vector<TdAction> Actions;
+  std::vector<TConnStatus> States;
+  std::vector<QByteArray> Messages;
+  void OnAction(TDev*, TdAction a) { Actions.push_back(a); }
+  void OnStatus(TDev*, TConnStatus s) { States.push_back(s); }
   void OnPacket(TDev*, const TChangeArray& packet, int length) {
-    for (int i = 0; i < length; ++i) messages.push_back(packet[size_t(i)].Data);
+    for (int i = 0; i < length; ++i) Messages.push_back(packet[size_t(i)].Data);
   }
 };
 
 struct SentRecorder {
-  std::vector<QByteArray> sent;
+  std::vector<QByteArray> Sent;
   void OnSent(TConn*, const QByteArray& data, int size, TDateTime, uint32_t) {
-    sent.push_back(data.left(size));
+    Sent.push_back(data.left(size));
   }
 };
 
@@ -46,8 +46,8 @@ class FakeForm : public IDeviceForm {
  public:
   explicit FakeForm(int* alive) : alive_(alive) { ++*alive_; }
   ~FakeForm() override { --*alive_; }
-  void SetDevice(TDev* dev) override { device = dev; }
-  TDev* device = nullptr;
+  void SetDevice(TDev* dev) override { Device = dev; }
+  TDev* Device = nullptr;
 
  private:
   int* alive_;
@@ -82,12 +82,12 @@ TEST_F(DevTest, IdentifiesItselfAndStartsSilent) {
 TEST_F(DevTest, SettersAnnounceOnlyRealChangesExceptConfig) {
   dev_.SetSubPos(0);
   dev_.SetSilent(true);
-  EXPECT_TRUE(listener_.actions.empty());
+  EXPECT_TRUE(listener_.Actions.empty());
   dev_.SetSubPos(7);
   dev_.SetSilent(false);
   dev_.SetConfig(nullptr);
   dev_.SetConfig(nullptr);
-  EXPECT_EQ(listener_.actions, (std::vector<TdAction>{daChangeSubPos, daChangeSilent,
+  EXPECT_EQ(listener_.Actions, (std::vector<TdAction>{daChangeSubPos, daChangeSilent,
                                                       daChangeConfig, daChangeConfig}));
   EXPECT_EQ(dev_.SubPos(), 7);
 }
@@ -98,23 +98,23 @@ TEST_F(DevTest, SetConnectionAnnouncesAndMovesTheListeners) {
   dev_.SetConnection(nullptr);
   dev_.SetConnection(&first);
   dev_.SetConnection(&first);
-  EXPECT_EQ(listener_.actions, (std::vector<TdAction>{daChangeConnection, daConnectionChanged}));
+  EXPECT_EQ(listener_.Actions, (std::vector<TdAction>{daChangeConnection, daConnectionChanged}));
   EXPECT_EQ(first.DataHandlers().ActiveCount(), 1u);
   EXPECT_EQ(first.StatusHandlers().ActiveCount(), 1u);
 
   struct Seen {
-    TConn* atChange = nullptr;
-    TConn* atChanged = nullptr;
-    TDev* dev;
+    TConn* AtChange = nullptr;
+    TConn* AtChanged = nullptr;
+    TDev* Dev;
     void OnAction(TDev*, TdAction a) {
-      if (a == daChangeConnection) atChange = dev->Connection();
-      if (a == daConnectionChanged) atChanged = dev->Connection();
+      if (a == daChangeConnection) AtChange = Dev->Connection();
+      if (a == daConnectionChanged) AtChanged = Dev->Connection();
     }
   } seen{nullptr, nullptr, &dev_};
   dev_.ToggleActionHandler(&seen, &Seen::OnAction);
   dev_.SetConnection(&second);
-  EXPECT_EQ(seen.atChange, &first);
-  EXPECT_EQ(seen.atChanged, &second);
+  EXPECT_EQ(seen.AtChange, &first);
+  EXPECT_EQ(seen.AtChanged, &second);
   EXPECT_EQ(first.DataHandlers().ActiveCount(), 0u);
   EXPECT_EQ(first.StatusHandlers().ActiveCount(), 0u);
   EXPECT_EQ(second.DataHandlers().ActiveCount(), 1u);
@@ -123,13 +123,13 @@ TEST_F(DevTest, SetConnectionAnnouncesAndMovesTheListeners) {
 
 TEST_F(DevTest, ReceivedBytesReachPacketListenersThroughTheCodec) {
   dev_.SetSilent(false);
-  listener_.actions.clear();
+  listener_.Actions.clear();
   dev_.SetProtocol(std::make_unique<TPAQV7300>());
-  EXPECT_EQ(listener_.actions, std::vector<TdAction>{daChangeProtocol});
+  EXPECT_EQ(listener_.Actions, std::vector<TdAction>{daChangeProtocol});
   Data(nullptr, QByteArray("\x02\x02\x05\x01", 4));
   Data(nullptr, QByteArray("\x14", 1));
-  ASSERT_EQ(listener_.messages.size(), 2u);
-  EXPECT_EQ(listener_.messages[1], QByteArray(1, 20));
+  ASSERT_EQ(listener_.Messages.size(), 2u);
+  EXPECT_EQ(listener_.Messages[1], QByteArray(1, 20));
 }
 
 TEST_F(DevTest, SilentDropsBytesAndStatesButFollowsTheLinkAndResetsTheCodec) {
@@ -143,11 +143,11 @@ TEST_F(DevTest, SilentDropsBytesAndStatesButFollowsTheLinkAndResetsTheCodec) {
   EXPECT_EQ(codec->PendingPayload(), 2);
   for (TConnStatus s : {stConnected, stDisconnected}) dev_.OnConnStatus(nullptr, s);
   EXPECT_EQ(dev_.LastStatus(), stDisconnected);
-  EXPECT_TRUE(listener_.states.empty());
+  EXPECT_TRUE(listener_.States.empty());
   EXPECT_EQ(codec->State(), TPAQV7300::ParserState::psAwaitLength);
   dev_.SetSilent(false);
   dev_.OnConnStatus(nullptr, stConnecting);
-  EXPECT_EQ(listener_.states, std::vector<TConnStatus>{stConnecting});
+  EXPECT_EQ(listener_.States, std::vector<TConnStatus>{stConnecting});
 }
 
 TEST_F(DevTest, CodecIsResetOnEveryLinkDownStateOnly) {
@@ -167,7 +167,7 @@ TEST_F(DevTest, PacketListenerRegisteredTwiceIsNotCalled) {
   dev_.SetProtocol(std::make_unique<TPAQV7300>());
   dev_.TogglePacketHandler(&listener_, &Listener::OnPacket);
   Data(nullptr, QByteArray("\x01\x14", 2));
-  EXPECT_TRUE(listener_.messages.empty());
+  EXPECT_TRUE(listener_.Messages.empty());
 }
 
 TEST_F(DevTest, RawDataHookMayRewriteAndMustAccept) {
@@ -183,8 +183,8 @@ TEST_F(DevTest, RawDataHookMayRewriteAndMustAccept) {
   };
   Data(nullptr, QByteArray("\x01\x14", 2));
   Data(nullptr, QByteArray("\x01\x0c", 2));  // not accepted
-  ASSERT_EQ(listener_.messages.size(), 1u);
-  EXPECT_EQ(listener_.messages[0], QByteArray(1, 36));
+  ASSERT_EQ(listener_.Messages.size(), 1u);
+  EXPECT_EQ(listener_.Messages[0], QByteArray(1, 36));
   EXPECT_EQ(directions, (std::vector<int>{0, 0}));
 }
 
@@ -195,14 +195,14 @@ TEST_F(DevTest, SendingFramesThroughTheCodecNeedsCodecAndConnection) {
   dev_.SendBytes(QByteArray(1, 12), true);
   dev_.SetConnection(&conn);
   dev_.SendBytes(QByteArray(1, 12), true);
-  EXPECT_TRUE(sent.sent.empty());
+  EXPECT_TRUE(sent.Sent.empty());
   dev_.SetProtocol(std::make_unique<TPAQV7300>());
   dev_.SendBytes(QByteArray(1, 12), true);
   dev_.SendBytes(QByteArray(1, 12), false);
   const char tune[] = {3, 0x28, char(0xD2)};
   dev_.SendFramed(tune, 3);
   dev_.SendText(QStringLiteral("Status"), false);
-  EXPECT_EQ(sent.sent, (std::vector<QByteArray>{QByteArray("\x01\x0c", 2), QByteArray(1, 12),
+  EXPECT_EQ(sent.Sent, (std::vector<QByteArray>{QByteArray("\x01\x0c", 2), QByteArray(1, 12),
                                                 QByteArray("\x03\x03\x28\xd2", 4),
                                                 QByteArrayLiteral("Status")}));
 }
@@ -222,10 +222,10 @@ TEST_F(DevTest, FormIsCreatedOnFirstDemandAndReleasedWithTheDevice) {
     };
     IDeviceForm* form = dev.GetForm();
     EXPECT_EQ(form, created);
-    EXPECT_EQ(created->device, &dev);
+    EXPECT_EQ(created->Device, &dev);
     EXPECT_EQ(dev.GetForm(), form);
     EXPECT_TRUE(dev.HasForm());
-    EXPECT_EQ(l.actions, std::vector<TdAction>{daChangeForm});
+    EXPECT_EQ(l.Actions, std::vector<TdAction>{daChangeForm});
     EXPECT_EQ(alive, 1);
   }
   EXPECT_EQ(alive, 0);
@@ -234,7 +234,7 @@ TEST_F(DevTest, FormIsCreatedOnFirstDemandAndReleasedWithTheDevice) {
 TEST_F(DevTest, ConnectAndDisconnectAnnounceBeforeAskingTheConnection) {
   dev_.Connect();
   dev_.Disconnect();
-  EXPECT_EQ(listener_.actions, (std::vector<TdAction>{daConnect, daDisconnect}));
+  EXPECT_EQ(listener_.Actions, (std::vector<TdAction>{daConnect, daDisconnect}));
 }
 
 TEST(DevManager, AddInstallsDefaultsAndClearReleasesDevicesAndConnections) {
@@ -265,7 +265,7 @@ TEST(DevManager, AddInstallsDefaultsAndClearReleasesDevicesAndConnections) {
   EXPECT_EQ(changes, 2);
 
   a->SetSubPos(3);
-  EXPECT_EQ(defaults.actions, std::vector<TdAction>{daChangeSubPos});
+  EXPECT_EQ(defaults.Actions, std::vector<TdAction>{daChangeSubPos});
   manager.SetSilent(true);
   EXPECT_TRUE(a->Silent() && b->Silent());
 

@@ -9,10 +9,10 @@ namespace qv {
 namespace {
 
 struct Recorder {
-  std::vector<std::string>* log;
-  std::string name;
-  void A(int v) { log->push_back(name + "A" + std::to_string(v)); }
-  void B(int v) { log->push_back(name + "B" + std::to_string(v)); }
+  std::vector<std::string>* Log;
+  std::string Name;
+  void A(int v) { Log->push_back(Name + "A" + std::to_string(v)); }
+  void B(int v) { Log->push_back(Name + "B" + std::to_string(v)); }
 };
 
 TEST(ListenerList, RegisteringTwiceUnregistersAndAThirdTimeAppends) {
@@ -49,9 +49,9 @@ TEST(ListenerList, ListenerThatUnregistersAnotherDuringDispatchStopsIt) {
   std::vector<std::string> log;
   TListenerList<int> list;
   struct Remover {
-    TListenerList<int>* list;
-    Recorder* victim;
-    void Run(int) { list->Toggle(victim, &Recorder::A); }
+    TListenerList<int>* List;
+    Recorder* Victim;
+    void Run(int) { List->Toggle(Victim, &Recorder::A); }
   };
   Recorder victim{&log, "v"};
   Remover remover{&list, &victim};

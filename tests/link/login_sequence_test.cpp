@@ -21,12 +21,12 @@ QByteArray Bytes(std::initializer_list<int> bytes) {
 
 // Records the frames the device object sends (as payloads) and its announcements.
 struct Wire {
-  std::vector<QByteArray> sent;
-  std::vector<TdAction> actions;
+  std::vector<QByteArray> Sent;
+  std::vector<TdAction> Actions;
   void OnSent(TConn*, const QByteArray& data, int size, TDateTime, uint32_t) {
-    if (size > 1) sent.push_back(data.mid(1, size - 1));
+    if (size > 1) Sent.push_back(data.mid(1, size - 1));
   }
-  void OnAction(TDev*, TdAction a) { actions.push_back(a); }
+  void OnAction(TDev*, TdAction a) { Actions.push_back(a); }
 };
 
 class LoginSequenceTest : public ::testing::Test {
@@ -42,20 +42,20 @@ class LoginSequenceTest : public ::testing::Test {
     ASSERT_TRUE(qvtest::WaitUntil([&] { return conn_->IsConnected(); }));
     seq_.SetPassword(QStringLiteral("abc"));
     auto& ev = seq_.events();
-    ev.loggedIn = [this] { log_.push_back("loggedIn"); };
-    ev.refused = [this](int r) { log_.push_back("refused " + std::to_string(r)); };
-    ev.deviceInfo = [this](const msg::DeviceInfo&, bool hide) {
+    ev.LoggedIn = [this] { log_.push_back("loggedIn"); };
+    ev.Refused = [this](int r) { log_.push_back("refused " + std::to_string(r)); };
+    ev.DeviceInfo = [this](const msg::DeviceInfo&, bool hide) {
       log_.push_back(hide ? "info hide" : "info show");
     };
-    ev.controlGranted = [this] { log_.push_back("control"); };
-    ev.rfThreshold = [this](int dbuv) { log_.push_back("rf " + std::to_string(dbuv)); };
-    ev.disconnected = [this](int r) { log_.push_back("down " + std::to_string(r)); };
+    ev.ControlGranted = [this] { log_.push_back("control"); };
+    ev.RfThreshold = [this](int dbuv) { log_.push_back("rf " + std::to_string(dbuv)); };
+    ev.Disconnected = [this](int r) { log_.push_back("down " + std::to_string(r)); };
   }
   void LogIn() {
     seq_.OnStatus(stConnected);
     seq_.OnMessage(msg::EncodeIdentity({"SN000001"}));
     seq_.OnMessage(msg::EncodeLoginResult(2));
-    wire_.sent.clear();
+    wire_.Sent.clear();
     log_.clear();
   }
 
@@ -68,27 +68,27 @@ class LoginSequenceTest : public ::testing::Test {
 
 TEST_F(LoginSequenceTest, ConnectedSendsIdentityRequestAndEveryIdentityALogin) {
   seq_.OnStatus(stConnected);
-  EXPECT_EQ(wire_.sent, std::vector<QByteArray>{Bytes({12})});
+  EXPECT_EQ(wire_.Sent, std::vector<QByteArray>{Bytes({12})});
   EXPECT_FALSE(seq_.OnMessage(msg::EncodeIdentity({"SN000001"})));
   EXPECT_FALSE(seq_.OnMessage(msg::EncodeIdentity({"SN000002"})));
   const QByteArray login = Bytes({2, 'a', 'b', 'c'}) + QByteArray(17, ' ');
-  EXPECT_EQ(wire_.sent, (std::vector<QByteArray>{Bytes({12}), login, login}));
+  EXPECT_EQ(wire_.Sent, (std::vector<QByteArray>{Bytes({12}), login, login}));
 }
 
 TEST_F(LoginSequenceTest, LoginResultCodesSetTheReason) {
   struct Case {
-    int code;
-    int reason;
-    bool disconnects;
+    int Code;
+    int Reason;
+    bool Disconnects;
   };
   for (const Case& c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 1, false}, Case{3, 2, true},
                         Case{4, 4, true}, Case{5, 5, true}, Case{6, 6, true}, Case{7, 7, true},
                         Case{8, 0, false}, Case{255, 0, false}}) {
     TLoginSequence seq(&dev_);
-    wire_.actions.clear();
-    seq.OnMessage(msg::EncodeLoginResult(uint8_t(c.code)));
-    EXPECT_EQ(seq.Reason(), c.reason) << c.code;
-    EXPECT_EQ(wire_.actions == std::vector<TdAction>{daDisconnect}, c.disconnects) << c.code;
+    wire_.Actions.clear();
+    seq.OnMessage(msg::EncodeLoginResult(uint8_t(c.Code)));
+    EXPECT_EQ(seq.Reason(), c.Reason) << c.Code;
+    EXPECT_EQ(wire_.Actions == std::vector<TdAction>{daDisconnect}, c.Disconnects) << c.Code;
   }
   EXPECT_STREQ(RefusalText(2), "Wrong Password");
   EXPECT_STREQ(RefusalText(4), "GSM Session underway");
@@ -112,13 +112,13 @@ TEST_F(LoginSequenceTest, InformationTriggersRequestDeviceInformationUntilItArri
   LogIn();
   seq_.OnMessage(msg::EncodeInformationTrigger());
   seq_.OnMessage(msg::EncodeInformationTrigger());
-  EXPECT_EQ(wire_.sent, (std::vector<QByteArray>{Bytes({31}), Bytes({31})}));
+  EXPECT_EQ(wire_.Sent, (std::vector<QByteArray>{Bytes({31}), Bytes({31})}));
   seq_.OnMessage(msg::EncodeDeviceInfo({"2.5.0", "HW"}));
   EXPECT_TRUE(seq_.DeviceInfoReceived());
   seq_.OnMessage(msg::EncodeInformationTrigger());
-  EXPECT_EQ(wire_.sent, (std::vector<QByteArray>{Bytes({31}), Bytes({31}), Bytes({36})}));
+  EXPECT_EQ(wire_.Sent, (std::vector<QByteArray>{Bytes({31}), Bytes({31}), Bytes({36})}));
   seq_.OnMessage(msg::EncodeControlGranted());
-  EXPECT_EQ(wire_.sent.back(), Bytes({42}));
+  EXPECT_EQ(wire_.Sent.back(), Bytes({42}));
   seq_.OnMessage(msg::EncodeRfThreshold({false, 40}));
   seq_.OnMessage(msg::EncodeRfThreshold({true, 25}));
   EXPECT_EQ(log_, (std::vector<std::string>{"info show", "control", "rf 25"}));
@@ -126,14 +126,14 @@ TEST_F(LoginSequenceTest, InformationTriggersRequestDeviceInformationUntilItArri
 
 TEST_F(LoginSequenceTest, FirmwareVersionDecidesTheGroupDetector) {
   struct Case {
-    const char* version;
-    bool hides;
+    const char* Version;
+    bool Hides;
   };
   for (const Case& c : {Case{"2.4.1", true}, Case{"2.5.0", false}, Case{"3.0.0", false},
                         Case{"1.9.0", false}, Case{"1.4.9", true}, Case{"2.4", true},
                         Case{"2", true}, Case{"", true}, Case{"12.0.0", false}}) {
-    EXPECT_EQ(VersionHidesGroupDetector(QByteArray(c.version) + QByteArray(3, '\0')), c.hides)
-        << c.version;
+    EXPECT_EQ(VersionHidesGroupDetector(QByteArray(c.Version) + QByteArray(3, '\0')), c.Hides)
+        << c.Version;
   }
 }
 

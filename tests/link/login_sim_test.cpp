@@ -17,51 +17,51 @@ namespace {
 // What a device window's packet listener would do with each batch: run the login sequence on
 // every message and count the measurement frames it lets through.
 struct Session {
-  std::unique_ptr<TConnTCPfun> conn = std::make_unique<TConnTCPfun>(true);
-  TDev dev;
-  TLoginSequence login{&dev};
-  std::vector<TConnStatus> states;
-  std::vector<int> loginResults;
-  int refusedReason = 0;
-  bool granted = false;
-  int framesProcessed = 0;
-  int framesIgnored = 0;
+  std::unique_ptr<TConnTCPfun> Conn = std::make_unique<TConnTCPfun>(true);
+  TDev Dev;
+  TLoginSequence Login{&Dev};
+  std::vector<TConnStatus> States;
+  std::vector<int> LoginResults;
+  int RefusedReason = 0;
+  bool Granted = false;
+  int FramesProcessed = 0;
+  int FramesIgnored = 0;
   // Ids of the batch that carried the login result; 'P' marks processed frames.
-  QByteArray loginBatch;
+  QByteArray LoginBatch;
 
   Session(quint16 port, const QString& password) {
-    dev.SetProtocol(std::make_unique<TPAQV7300>());
-    dev.SetConnection(conn.get());
-    dev.ToggleStatusHandler(this, &Session::OnStatus);
-    dev.TogglePacketHandler(this, &Session::OnPacket);
-    login.SetPassword(password);
-    login.events().loginResult = [this](int code) { loginResults.push_back(code); };
-    login.events().refused = [this](int reason) { refusedReason = reason; };
-    login.events().controlGranted = [this] { granted = true; };
-    conn->SetRetryInterval(0);
-    conn->SetParams({QStringLiteral("127.0.0.1"), QString::number(port)});
-    dev.SetSilent(false);
-    conn->SetSilent(false);
-    dev.Connect();
+    Dev.SetProtocol(std::make_unique<TPAQV7300>());
+    Dev.SetConnection(Conn.get());
+    Dev.ToggleStatusHandler(this, &Session::OnStatus);
+    Dev.TogglePacketHandler(this, &Session::OnPacket);
+    Login.SetPassword(password);
+    Login.events().LoginResult = [this](int code) { LoginResults.push_back(code); };
+    Login.events().Refused = [this](int reason) { RefusedReason = reason; };
+    Login.events().ControlGranted = [this] { Granted = true; };
+    Conn->SetRetryInterval(0);
+    Conn->SetParams({QStringLiteral("127.0.0.1"), QString::number(port)});
+    Dev.SetSilent(false);
+    Conn->SetSilent(false);
+    Dev.Connect();
   }
   void OnStatus(TDev*, TConnStatus s) {
-    states.push_back(s);
-    login.OnStatus(s);
+    States.push_back(s);
+    Login.OnStatus(s);
   }
   void OnPacket(TDev*, const TChangeArray& packet, int length) {
     QByteArray ids;
     bool hasResult = false;
     for (int i = 0; i < length; ++i) {
       const QByteArray& m = packet[size_t(i)].Data;
-      const bool processed = login.OnMessage(m);
+      const bool processed = Login.OnMessage(m);
       if (m[0] == msg::kLoginResult) hasResult = true;
-      if (m[0] == msg::kMeasurement) (processed ? framesProcessed : framesIgnored)++;
+      if (m[0] == msg::kMeasurement) (processed ? FramesProcessed : FramesIgnored)++;
       ids.append(m[0] == msg::kMeasurement && processed ? 'P' : char('0' + m[0]));
     }
-    if (hasResult) loginBatch = ids;
+    if (hasResult) LoginBatch = ids;
   }
   bool Down() const {
-    return std::find(states.begin(), states.end(), stDisconnected) != states.end();
+    return std::find(States.begin(), States.end(), stDisconnected) != States.end();
   }
 };
 
@@ -69,19 +69,19 @@ TEST(LoginAgainstSimulator, GrantedLoginLeadsToControlAndFrames) {
   qvtest::SimProcess sim;
   ASSERT_TRUE(sim.Start({QStringLiteral("--rate"), QStringLiteral("50")}))
       << sim.error().toStdString();
-  Session s(sim.device().dataPort, QStringLiteral("qv7300"));
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return s.granted && s.framesProcessed > 5; }, 10000));
-  EXPECT_EQ(s.loginResults, std::vector<int>{2});
-  EXPECT_TRUE(s.login.LoggedIn());
-  EXPECT_TRUE(s.login.DeviceInfoReceived());
-  EXPECT_TRUE(s.login.LastDeviceInfo().version.startsWith("2.5.0"));
+  Session s(sim.device().DataPort, QStringLiteral("qv7300"));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return s.Granted && s.FramesProcessed > 5; }, 10000));
+  EXPECT_EQ(s.LoginResults, std::vector<int>{2});
+  EXPECT_TRUE(s.Login.LoggedIn());
+  EXPECT_TRUE(s.Login.DeviceInfoReceived());
+  EXPECT_TRUE(s.Login.LastDeviceInfo().Version.startsWith("2.5.0"));
 }
 
 TEST(LoginAgainstSimulator, EveryRefusalEndsTheConnectionWithItsReason) {
   struct Case {
-    QStringList args;
-    QString password;
-    int reason;
+    QStringList Args;
+    QString Password;
+    int Reason;
   };
   const Case cases[] = {
       {{}, QStringLiteral("wrong"), kWrongPassword},
@@ -103,16 +103,16 @@ TEST(LoginAgainstSimulator, EveryRefusalEndsTheConnectionWithItsReason) {
   };
   for (const Case& c : cases) {
     qvtest::SimProcess sim;
-    ASSERT_TRUE(sim.Start(c.args)) << sim.error().toStdString();
-    Session s(sim.device().dataPort, c.password);
+    ASSERT_TRUE(sim.Start(c.Args)) << sim.error().toStdString();
+    Session s(sim.device().DataPort, c.Password);
     int reasonAtDown = -1;
-    s.login.events().disconnected = [&](int reason) { reasonAtDown = reason; };
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return s.Down(); }, 10000)) << c.reason;
-    EXPECT_EQ(s.refusedReason, c.reason);
-    EXPECT_EQ(reasonAtDown, c.reason);
-    EXPECT_EQ(s.login.Reason(), kNotLoggedIn);
-    EXPECT_EQ(s.framesProcessed, 0);
-    EXPECT_FALSE(s.granted);
+    s.Login.events().Disconnected = [&](int reason) { reasonAtDown = reason; };
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return s.Down(); }, 10000)) << c.Reason;
+    EXPECT_EQ(s.RefusedReason, c.Reason);
+    EXPECT_EQ(reasonAtDown, c.Reason);
+    EXPECT_EQ(s.Login.Reason(), kNotLoggedIn);
+    EXPECT_EQ(s.FramesProcessed, 0);
+    EXPECT_FALSE(s.Granted);
   }
 }
 
@@ -121,14 +121,14 @@ TEST(LoginAgainstSimulator, FrameBeforeTheResultIsIgnoredAndFrameAfterItProcesse
   ASSERT_TRUE(sim.Start(
       {QStringLiteral("--frame-around-login"), QStringLiteral("--rate"), QStringLiteral("1")}))
       << sim.error().toStdString();
-  Session s(sim.device().dataPort, QStringLiteral("qv7300"));
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return !s.loginBatch.isEmpty(); }, 10000));
+  Session s(sim.device().DataPort, QStringLiteral("qv7300"));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return !s.LoginBatch.isEmpty(); }, 10000));
   const QByteArray frameIgnored(1, char('0' + msg::kMeasurement));
   const QByteArray result(1, char('0' + msg::kLoginResult));
   // The simulator may send more (its clock time) in the same write.
-  EXPECT_TRUE(s.loginBatch.startsWith(frameIgnored + result + "P")) << s.loginBatch.toStdString();
-  EXPECT_EQ(s.framesIgnored, 1);
-  EXPECT_EQ(s.framesProcessed, 1);
+  EXPECT_TRUE(s.LoginBatch.startsWith(frameIgnored + result + "P")) << s.LoginBatch.toStdString();
+  EXPECT_EQ(s.FramesIgnored, 1);
+  EXPECT_EQ(s.FramesProcessed, 1);
 }
 
 }  // namespace

@@ -40,30 +40,30 @@ TEST(Messages, LoginPadsWithSpacesAndCutsAtTwentyCharacters) {
   const QByteArray longLogin = EncodeLogin("0123456789abcdefghijKLMN");
   EXPECT_EQ(longLogin, QByteArray(1, 2) + QByteArrayLiteral("0123456789abcdefghij"));
   ASSERT_TRUE(DecodeLogin(shortLogin));
-  EXPECT_EQ(DecodeLogin(shortLogin)->password, QByteArrayLiteral("abc") + QByteArray(17, ' '));
+  EXPECT_EQ(DecodeLogin(shortLogin)->Password, QByteArrayLiteral("abc") + QByteArray(17, ' '));
 }
 
 TEST(Messages, MeasurementFrameFieldsSitAtTheirOffsets) {
   Measurement m;
-  m.time10ms = 0x01020304;
-  m.mpx = 70.5f;
-  m.posPeakHalf = 37.25f;
-  m.negPeakHalf = 36.0f;
-  m.mpxMean = 55.0f;
-  m.mpxMin = 12.5f;
-  m.left = -6.0f;
-  m.right = -7.5f;
-  m.rf = 62.25f;
-  m.pilot = 6.75f;
-  m.rds = 3.5f;
-  m.multipath = 4.0f;
-  m.rdsQuality = 98.5f;
-  m.ber = 0.0125f;
-  m.frequency10kHz = 10450;
-  m.flags = 0x05;
-  m.hasGroups = true;
-  m.groupsA = 0x8015;
-  m.groupsB = 0x0002;
+  m.Time10ms = 0x01020304;
+  m.Mpx = 70.5f;
+  m.PosPeakHalf = 37.25f;
+  m.NegPeakHalf = 36.0f;
+  m.MpxMean = 55.0f;
+  m.MpxMin = 12.5f;
+  m.Left = -6.0f;
+  m.Right = -7.5f;
+  m.Rf = 62.25f;
+  m.Pilot = 6.75f;
+  m.Rds = 3.5f;
+  m.Multipath = 4.0f;
+  m.RdsQuality = 98.5f;
+  m.Ber = 0.0125f;
+  m.Frequency10kHz = 10450;
+  m.Flags = 0x05;
+  m.HasGroups = true;
+  m.GroupsA = 0x8015;
+  m.GroupsB = 0x0002;
   const QByteArray p = EncodeMeasurement(m);
   ASSERT_EQ(p.size(), 64);
   EXPECT_EQ(p.left(5), Bytes({14, 1, 2, 3, 4}));
@@ -75,20 +75,20 @@ TEST(Messages, MeasurementFrameFieldsSitAtTheirOffsets) {
 
   const auto d = DecodeMeasurement(p);
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->time10ms, m.time10ms);
-  EXPECT_EQ(d->rf, 62.25f);
-  EXPECT_EQ(d->ber, 0.0125f);
-  EXPECT_EQ(d->frequency10kHz, 10450);
+  EXPECT_EQ(d->Time10ms, m.Time10ms);
+  EXPECT_EQ(d->Rf, 62.25f);
+  EXPECT_EQ(d->Ber, 0.0125f);
+  EXPECT_EQ(d->Frequency10kHz, 10450);
   EXPECT_TRUE(d->Stereo());
   EXPECT_TRUE(d->RdsPresent());
-  EXPECT_TRUE(d->hasGroups);
-  EXPECT_EQ(d->groupsA, 0x8015);
-  EXPECT_EQ(d->groupsB, 0x0002);
+  EXPECT_TRUE(d->HasGroups);
+  EXPECT_EQ(d->GroupsA, 0x8015);
+  EXPECT_EQ(d->GroupsB, 0x0002);
 
   const auto shortFrame = DecodeMeasurement(p.left(60));
   ASSERT_TRUE(shortFrame);
-  EXPECT_FALSE(shortFrame->hasGroups);
-  EXPECT_EQ(shortFrame->groupsA, 0);
+  EXPECT_FALSE(shortFrame->HasGroups);
+  EXPECT_EQ(shortFrame->GroupsA, 0);
   EXPECT_FALSE(DecodeMeasurement(p.left(59)));
 }
 
@@ -97,7 +97,7 @@ TEST(Messages, StereoNeedsStereoCodeOne) {
   for (auto [flags, stereo, rds] :
        {std::tuple{0, false, false}, std::tuple{1, true, false}, std::tuple{3, false, false},
         std::tuple{4, false, true}, std::tuple{0xFD, true, true}}) {
-    m.flags = uint8_t(flags);
+    m.Flags = uint8_t(flags);
     EXPECT_EQ(m.Stereo(), stereo) << flags;
     EXPECT_EQ(m.RdsPresent(), rds) << flags;
   }
@@ -106,22 +106,22 @@ TEST(Messages, StereoNeedsStereoCodeOne) {
 TEST(Messages, RdsPayloadsDecodeTheirBitFields) {
   const auto pi = DecodeRdsPi(Bytes({15, 0xD3, 0xC2, 0x20 | 10}));
   ASSERT_TRUE(pi);
-  EXPECT_EQ(pi->pi, 0xD3C2);
-  EXPECT_EQ(pi->pty, 10);
-  EXPECT_TRUE(pi->tp);
+  EXPECT_EQ(pi->Pi, 0xD3C2);
+  EXPECT_EQ(pi->Pty, 10);
+  EXPECT_TRUE(pi->Tp);
 
   const auto ps = DecodeRdsPs(QByteArray(1, 16) + QByteArrayLiteral("RADIO 1 ") + Bytes({0x29}));
   ASSERT_TRUE(ps);
-  EXPECT_EQ(ps->ps, QByteArrayLiteral("RADIO 1 "));
-  EXPECT_EQ(ps->di, 9);
-  EXPECT_FALSE(ps->music);
-  EXPECT_TRUE(ps->ta);
+  EXPECT_EQ(ps->Ps, QByteArrayLiteral("RADIO 1 "));
+  EXPECT_EQ(ps->Di, 9);
+  EXPECT_FALSE(ps->Music);
+  EXPECT_TRUE(ps->Ta);
 
   QByteArray rt = QByteArray(1, 17) + QByteArray(64, 'r') + Bytes({1});
   ASSERT_TRUE(DecodeRdsRadioText(rt));
-  EXPECT_TRUE(DecodeRdsRadioText(rt)->isB);
+  EXPECT_TRUE(DecodeRdsRadioText(rt)->IsB);
   rt[65] = 0;
-  EXPECT_FALSE(DecodeRdsRadioText(rt)->isB);
+  EXPECT_FALSE(DecodeRdsRadioText(rt)->IsB);
 
   // MJD 58849 with 12:30 UTC, offset +2 h (four half hours).
   const uint32_t timeWord = (12u << 12) | (30u << 6) | 4u;
@@ -131,24 +131,24 @@ TEST(Messages, RdsPayloadsDecodeTheirBitFields) {
                        timeWord & 0xFF}));
   const auto ctd = DecodeRdsClockTime(ct);
   ASSERT_TRUE(ctd);
-  EXPECT_EQ(ctd->mjd, 58849u);
-  EXPECT_EQ(ctd->timeWord, timeWord);
+  EXPECT_EQ(ctd->Mjd, 58849u);
+  EXPECT_EQ(ctd->TimeWord, timeWord);
   const uint32_t lateWord = (23u << 12) | (59u << 6) | 0x25;  // hour bit 4 set
-  EXPECT_EQ(DecodeRdsClockTime(EncodeRdsClockTime({1, lateWord}))->timeWord, lateWord);
+  EXPECT_EQ(DecodeRdsClockTime(EncodeRdsClockTime({1, lateWord}))->TimeWord, lateWord);
 }
 
 TEST(Messages, AlternativeFrequencyListsOfBothMethods) {
   const auto a = DecodeRdsAf(Bytes({19, 1, 3, 1, 50, 204}));
   ASSERT_TRUE(a);
-  EXPECT_EQ(a->codes, (std::vector<uint8_t>{1, 50, 204}));
+  EXPECT_EQ(a->Codes, (std::vector<uint8_t>{1, 50, 204}));
   EXPECT_TRUE(DecodeRdsAf(Bytes({19, 1, 0})));
   EXPECT_FALSE(DecodeRdsAf(Bytes({19, 1, 3, 1, 50})));
 
   const auto b = DecodeRdsAf(Bytes({19, 2, 5, 10, 10, 50, 60, 10}));
   ASSERT_TRUE(b);
-  EXPECT_EQ(b->tuned, 10);
-  ASSERT_EQ(b->pairs.size(), 2u);
-  EXPECT_EQ(b->pairs[1], (std::pair<uint8_t, uint8_t>{60, 10}));
+  EXPECT_EQ(b->Tuned, 10);
+  ASSERT_EQ(b->Pairs.size(), 2u);
+  EXPECT_EQ(b->Pairs[1], (std::pair<uint8_t, uint8_t>{60, 10}));
   EXPECT_EQ(RdsAfLength(2, 0), 4);
   EXPECT_EQ(RdsAfLength(2, 5), 8);
   EXPECT_EQ(RdsAfLength(1, 7), 10);
@@ -163,8 +163,8 @@ TEST(Messages, BandScanPointsCarryTheirFirstFrequencyAndLevels) {
   EXPECT_EQ(p, Bytes({10, 3, 0x01, 0x53, 0xD8, 0x05, 0xDC, 0x07, 0xD0, 0x19, 0x8F}));
   const auto d = DecodeBandScanPoints(p);
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->firstKHz, 87000u);
-  EXPECT_EQ(d->levels, m.levels);
+  EXPECT_EQ(d->FirstKHz, 87000u);
+  EXPECT_EQ(d->Levels, m.Levels);
   EXPECT_FALSE(DecodeBandScanPoints(p.left(p.size() - 1)));
   EXPECT_EQ(EncodeBandScanPoints({0, std::vector<uint16_t>(200, 1)}).size(), 5 + 2 * 125);
 }
@@ -176,28 +176,28 @@ TEST(Messages, DeviceInformationTextsAndOtherReplies) {
   EXPECT_EQ(info.mid(32, 6), QByteArrayLiteral("HW 1.2"));
   const auto d = DecodeDeviceInfo(info);
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->version.size(), 9);
-  EXPECT_TRUE(d->version.startsWith("2.4.1"));
-  EXPECT_TRUE(d->second.startsWith("HW 1.2"));
+  EXPECT_EQ(d->Version.size(), 9);
+  EXPECT_TRUE(d->Version.startsWith("2.4.1"));
+  EXPECT_TRUE(d->Second.startsWith("HW 1.2"));
 
   EXPECT_EQ(EncodeRfThreshold({true, 25}), Bytes({42, 1, 25}));
-  EXPECT_EQ(DecodeRfThreshold(Bytes({42, 0, 99}))->given, false);
-  EXPECT_EQ(DecodeRfThreshold(Bytes({42, 7, 30}))->dbuv, 30);
-  EXPECT_EQ(DecodeIdentity(EncodeIdentity({"SN000001"}))->serial, QByteArrayLiteral("SN000001"));
-  EXPECT_EQ(DecodeLoginResult(EncodeLoginResult(5))->code, 5);
-  EXPECT_EQ(DecodeTune(EncodeTune(8750))->frequency10kHz, 8750);
+  EXPECT_EQ(DecodeRfThreshold(Bytes({42, 0, 99}))->Given, false);
+  EXPECT_EQ(DecodeRfThreshold(Bytes({42, 7, 30}))->Dbuv, 30);
+  EXPECT_EQ(DecodeIdentity(EncodeIdentity({"SN000001"}))->Serial, QByteArrayLiteral("SN000001"));
+  EXPECT_EQ(DecodeLoginResult(EncodeLoginResult(5))->Code, 5);
+  EXPECT_EQ(DecodeTune(EncodeTune(8750))->Frequency10kHz, 8750);
   const auto scan = DecodeBandScanStart(EncodeBandScanStart({15, 8750, 9000}));
   ASSERT_TRUE(scan);
-  EXPECT_EQ(scan->stepKHz, 15);
-  EXPECT_EQ(scan->to10kHz, 9000);
+  EXPECT_EQ(scan->StepKHz, 15);
+  EXPECT_EQ(scan->To10kHz, 9000);
 }
 
 // Every decoder refuses every prefix shorter than its layout and a payload with another id.
 TEST(Messages, ShortOrForeignPayloadsNeverDecode) {
   struct Case {
-    const char* name;
-    QByteArray full;
-    std::function<bool(QByteArrayView)> decodes;
+    const char* Name;
+    QByteArray Full;
+    std::function<bool(QByteArrayView)> Decodes;
   };
   const Case cases[] = {
       {"identity", EncodeIdentity({"SN000001"}),
@@ -225,16 +225,16 @@ TEST(Messages, ShortOrForeignPayloadsNeverDecode) {
        [](QByteArrayView p) { return DecodeRfThreshold(p).has_value(); }},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(c.decodes(c.full)) << c.name;
-    for (qsizetype n = 0; n < c.full.size(); ++n) {
+    EXPECT_TRUE(c.Decodes(c.Full)) << c.Name;
+    for (qsizetype n = 0; n < c.Full.size(); ++n) {
       // A heap copy of exactly n bytes, so that AddressSanitizer sees any read past the end.
       std::unique_ptr<char[]> exact(new char[size_t(std::max<qsizetype>(n, 1))]);
-      std::memcpy(exact.get(), c.full.constData(), size_t(n));
-      EXPECT_FALSE(c.decodes(QByteArrayView(exact.get(), n))) << c.name << " cut to " << n;
+      std::memcpy(exact.get(), c.Full.constData(), size_t(n));
+      EXPECT_FALSE(c.Decodes(QByteArrayView(exact.get(), n))) << c.Name << " cut to " << n;
     }
-    QByteArray foreign = c.full;
+    QByteArray foreign = c.Full;
     foreign[0] = char(99);
-    EXPECT_FALSE(c.decodes(foreign)) << c.name;
+    EXPECT_FALSE(c.Decodes(foreign)) << c.Name;
   }
 }
 

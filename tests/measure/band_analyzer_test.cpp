@@ -43,9 +43,9 @@ TEST(BandAnalyzer, AddPointFillsPointsSeriesAndMovesTheMarker) {
   const std::vector<TCurvePoint> curve = {{87000, 1200}, {87010, 3400}};
   EXPECT_EQ(a.RawSeries(), curve);
   EXPECT_EQ(a.Curve(), curve);
-  EXPECT_EQ(view.curve, curve);
+  EXPECT_EQ(view.Curve, curve);
   EXPECT_DOUBLE_EQ(a.MarkerFrequency(), 87010);
-  EXPECT_DOUBLE_EQ(view.marker, 87010);
+  EXPECT_DOUBLE_EQ(view.Marker, 87010);
   EXPECT_TRUE(a.HasScan());
   EXPECT_TRUE(a.Balloons().empty());
 }
@@ -65,7 +65,7 @@ TEST(BandAnalyzer, ClearScanEmptiesEverythingOfTheScan) {
   EXPECT_TRUE(a.Peaks().empty());
   EXPECT_TRUE(a.Balloons().empty());
   EXPECT_TRUE(a.InfoText().isEmpty());
-  EXPECT_TRUE(view.curve.empty());
+  EXPECT_TRUE(view.Curve.empty());
   EXPECT_FALSE(a.HasScan());
 }
 
@@ -80,13 +80,13 @@ TEST(BandAnalyzer, RebuildCurveSmoothsOrRestoresTheScannedPoints) {
   EXPECT_TRUE(a.BandSmooth());
   EXPECT_EQ(a.Curve().size(), 4 * a.Points().size());
   EXPECT_EQ(a.SmoothSeries(), a.Curve());
-  EXPECT_EQ(view.curve, a.Curve());
+  EXPECT_EQ(view.Curve, a.Curve());
   EXPECT_TRUE(a.Peaks().empty());
   EXPECT_TRUE(a.Balloons().empty());
 
   a.SetSmooth(false);
   EXPECT_EQ(a.Curve(), a.RawSeries());
-  EXPECT_EQ(view.curve, a.RawSeries());
+  EXPECT_EQ(view.Curve, a.RawSeries());
 }
 
 TEST(BandAnalyzer, PeaksAtTheHighestPointOfEachRun) {
@@ -124,9 +124,9 @@ TEST(BandAnalyzer, PeaksOfTheSmoothedCurveAreTruncated) {
   ASSERT_EQ(a.Peaks().size(), 1U);
   const TPeak& p = a.Peaks().front();
   const TCurvePoint& top = a.Curve()[size_t(p.Index)];
-  EXPECT_EQ(p.Frequency, int32_t(top.x));
-  EXPECT_EQ(p.Level, int32_t(top.y));
-  for (const auto& c : a.Curve()) EXPECT_LE(c.y, top.y);
+  EXPECT_EQ(p.Frequency, int32_t(top.X));
+  EXPECT_EQ(p.Level, int32_t(top.Y));
+  for (const auto& c : a.Curve()) EXPECT_LE(c.Y, top.Y);
 }
 
 TEST(BandAnalyzer, NearestPeakPrefersTheEarlierOnATieAndIgnoresHiddenPeaks) {
@@ -272,16 +272,16 @@ TEST(BandAnalyzer, ZoomNeedsACurveAndAPercentInRange) {
   a.SetZoom(150);
   EXPECT_EQ(a.ZoomPercent(), 150);
   EXPECT_EQ(a.ShownRange(), (TAxisRange{94000, 101000}));
-  EXPECT_EQ(view.bottom, (TAxisRange{94000, 101000}));
-  EXPECT_EQ(view.left, (TAxisRange{0, 10000}));
+  EXPECT_EQ(view.Bottom, (TAxisRange{94000, 101000}));
+  EXPECT_EQ(view.Left, (TAxisRange{0, 10000}));
   EXPECT_EQ(a.ScrollBar(), (TBandScrollBar{true, 87000, 108000, 94000}));
-  EXPECT_EQ(view.bar, a.ScrollBar());
+  EXPECT_EQ(view.Bar, a.ScrollBar());
 
   a.SetZoom(180);
   EXPECT_NEAR(a.ShownRange().Width(), 21000.0 / 9, 1e-6);
   a.SetZoom(100);
   EXPECT_EQ(a.ShownRange(), (TAxisRange{87000, 108000}));
-  EXPECT_FALSE(view.bar.Visible);
+  EXPECT_FALSE(view.Bar.Visible);
 }
 
 TEST(BandAnalyzer, ZoomAboutTheMarker) {
@@ -307,7 +307,7 @@ TEST(BandAnalyzer, ScrollingKeepsTheWidthWithinTheRange) {
   EXPECT_EQ(a.ScrollBar().Position, 90000);
   a.ScrollTo(105000);
   EXPECT_EQ(a.ShownRange(), (TAxisRange{101000, 108000}));
-  EXPECT_EQ(view.bottom, (TAxisRange{101000, 108000}));
+  EXPECT_EQ(view.Bottom, (TAxisRange{101000, 108000}));
 
   a.PanChart({85000, 92000});
   EXPECT_EQ(a.ShownRange(), (TAxisRange{87000, 94000}));
@@ -337,10 +337,10 @@ TEST(BandAnalyzer, SetRangeShowsTheWholeRangeUnzoomed) {
   EXPECT_EQ(a.From(), 90000);
   EXPECT_EQ(a.To(), 100000);
   EXPECT_EQ(a.ZoomPercent(), 100);
-  EXPECT_EQ(view.bottom, (TAxisRange{90000, 100000}));
-  EXPECT_FALSE(view.bar.Visible);
+  EXPECT_EQ(view.Bottom, (TAxisRange{90000, 100000}));
+  EXPECT_FALSE(view.Bar.Visible);
   a.SetLevelMax(8000);
-  EXPECT_EQ(view.left, (TAxisRange{0, 8000}));
+  EXPECT_EQ(view.Left, (TAxisRange{0, 8000}));
 }
 
 TEST(BandAnalyzer, DoubleClickTunesToTheNearerStation) {
@@ -364,15 +364,15 @@ TEST(BandAnalyzer, ViewIsBroughtUpToDateWhenAttached) {
   a.SetZoom(150);
   TBandViewRecorder view;
   a.SetView(&view);
-  EXPECT_EQ(view.curve, a.Curve());
-  EXPECT_EQ(view.bottom, a.ShownRange());
-  EXPECT_EQ(view.bar, a.ScrollBar());
-  EXPECT_DOUBLE_EQ(view.marker, 87070);
-  EXPECT_DOUBLE_EQ(view.ref, 4000);
-  EXPECT_GT(view.repaints, 0);
+  EXPECT_EQ(view.Curve, a.Curve());
+  EXPECT_EQ(view.Bottom, a.ShownRange());
+  EXPECT_EQ(view.Bar, a.ScrollBar());
+  EXPECT_DOUBLE_EQ(view.Marker, 87070);
+  EXPECT_DOUBLE_EQ(view.Ref, 4000);
+  EXPECT_GT(view.Repaints, 0);
   a.SetView(nullptr);
   a.AddPoint(87080, 1);
-  EXPECT_EQ(view.curve.size(), 8U);
+  EXPECT_EQ(view.Curve.size(), 8U);
 }
 
 }  // namespace

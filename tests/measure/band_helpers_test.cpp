@@ -29,8 +29,8 @@ std::vector<TCurvePoint> Levels(std::initializer_list<double> levels, double fro
 
 TEST(NormalizeFrequency, CutsToTheGridWithinTheBand) {
   const struct {
-    double mhz;
-    int32_t khz;
+    double Mhz;
+    int32_t Khz;
   } cases[] = {
       {104.53, 104500},
       {120, 108000},
@@ -44,7 +44,7 @@ TEST(NormalizeFrequency, CutsToTheGridWithinTheBand) {
       {1e300, 108000},
       {std::numeric_limits<double>::quiet_NaN(), 87000},
   };
-  for (const auto& c : cases) EXPECT_EQ(NormalizeFrequency(c.mhz), c.khz) << c.mhz;
+  for (const auto& c : cases) EXPECT_EQ(NormalizeFrequency(c.Mhz), c.Khz) << c.Mhz;
 }
 
 TEST(SeriesValueAt, InterpolatesBetweenAndExtrapolatesBeyondThePoints) {
@@ -71,32 +71,32 @@ TEST(SmoothBandCurve, GivesFourPointsPerScannedPoint) {
     if (n == 0) continue;
     EXPECT_EQ(smooth.front(), raw.front()) << n;
     EXPECT_EQ(smooth.back(), raw.back()) << n;
-    for (size_t i = 1; i < smooth.size(); ++i) ASSERT_GE(smooth[i].x, smooth[i - 1].x) << n;
+    for (size_t i = 1; i < smooth.size(); ++i) ASSERT_GE(smooth[i].X, smooth[i - 1].X) << n;
   }
 }
 
 TEST(SmoothBandCurve, ApproximatesWithoutPassingThroughInteriorPoints) {
   const auto spike = SmoothBandCurve(Levels({0, 0, 0, 1000, 0, 0, 0}));
   const auto top =
-      std::max_element(spike.begin(), spike.end(), [](auto a, auto b) { return a.y < b.y; });
-  EXPECT_LT(top->y, 1000);
-  EXPECT_GT(top->y, 300);
-  EXPECT_NEAR(top->x, 87030, 10);
-  for (const auto& p : spike) EXPECT_GE(p.y, 0);
+      std::max_element(spike.begin(), spike.end(), [](auto a, auto b) { return a.Y < b.Y; });
+  EXPECT_LT(top->Y, 1000);
+  EXPECT_GT(top->Y, 300);
+  EXPECT_NEAR(top->X, 87030, 10);
+  for (const auto& p : spike) EXPECT_GE(p.Y, 0);
 
   for (const auto& p : SmoothBandCurve(Levels({500, 500, 500, 500, 500})))
-    EXPECT_NEAR(p.y, 500, 1e-9);
+    EXPECT_NEAR(p.Y, 500, 1e-9);
   // Two points: the straight line between them.
   for (const auto& p : SmoothBandCurve(Levels({0, 1000})))
-    EXPECT_NEAR(p.y, (p.x - 87000) * 100, 1e-6);
+    EXPECT_NEAR(p.Y, (p.X - 87000) * 100, 1e-6);
 }
 
 TEST(FindPeakIndices, OnePeakPerRunAtOrAboveTheReference) {
   const struct {
-    const char* name;
-    std::initializer_list<double> levels;
-    double ref;
-    std::vector<int> peaks;
+    const char* Name;
+    std::initializer_list<double> Levels;
+    double Ref;
+    std::vector<int> Peaks;
   } cases[] = {
       {"two runs", {10, 50, 60, 50, 10, 70, 70, 10}, 40, {2, 5}},
       {"run reaching the end", {10, 50, 60}, 40, {2}},
@@ -111,7 +111,7 @@ TEST(FindPeakIndices, OnePeakPerRunAtOrAboveTheReference) {
       {"empty", {}, 40, {}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FindPeakIndices(Levels(c.levels), c.ref), c.peaks) << c.name;
+    EXPECT_EQ(FindPeakIndices(Levels(c.Levels), c.Ref), c.Peaks) << c.Name;
 }
 
 TEST(ZoomedRange, AboutTheCentreOrTheMarker) {

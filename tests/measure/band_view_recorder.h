@@ -10,27 +10,27 @@ namespace qvtest {
 class TBandViewRecorder : public qv::IBandView {
  public:
   void CurveReplaced(std::span<const qv::TCurvePoint> points) override {
-    curve.assign(points.begin(), points.end());
-    ++replacements;
+    Curve.assign(points.begin(), points.end());
+    ++Replacements;
   }
-  void CurveAppended(const qv::TCurvePoint& point) override { curve.push_back(point); }
+  void CurveAppended(const qv::TCurvePoint& point) override { Curve.push_back(point); }
   void AxesChanged(const qv::TAxisRange& b, const qv::TAxisRange& l) override {
-    bottom = b;
-    left = l;
+    Bottom = b;
+    Left = l;
   }
-  void ScrollBarChanged(const qv::TBandScrollBar& b) override { bar = b; }
-  void MarkerMoved(double frequency) override { marker = frequency; }
-  void RefLevelMoved(double level) override { ref = level; }
-  void RepaintRequested() override { ++repaints; }
+  void ScrollBarChanged(const qv::TBandScrollBar& b) override { Bar = b; }
+  void MarkerMoved(double frequency) override { Marker = frequency; }
+  void RefLevelMoved(double level) override { Ref = level; }
+  void RepaintRequested() override { ++Repaints; }
 
-  std::vector<qv::TCurvePoint> curve;
-  qv::TAxisRange bottom;
-  qv::TAxisRange left;
-  qv::TBandScrollBar bar;
-  double marker = 0;
-  double ref = 0;
-  int replacements = 0;
-  int repaints = 0;
+  std::vector<qv::TCurvePoint> Curve;
+  qv::TAxisRange Bottom;
+  qv::TAxisRange Left;
+  qv::TBandScrollBar Bar;
+  double Marker = 0;
+  double Ref = 0;
+  int Replacements = 0;
+  int Repaints = 0;
 };
 
 }  // namespace qvtest

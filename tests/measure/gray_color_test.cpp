@@ -7,8 +7,8 @@ namespace {
 
 TEST(GrayColor, HlsOfPrimaryAndGreyColours) {
   struct Case {
-    TColor color;
-    int hue, luminance, saturation;
+    TColor Color;
+    int Hue, Luminance, Saturation;
   };
   const Case cases[] = {
       {RgbColor(255, 0, 0), 0, 120, 240},   {RgbColor(0, 255, 0), 80, 120, 240},
@@ -17,10 +17,10 @@ TEST(GrayColor, HlsOfPrimaryAndGreyColours) {
       {RgbColor(0, 128, 0), 80, 60, 240},   {RgbColor(255, 255, 0), 40, 120, 240},
   };
   for (const Case& c : cases) {
-    const THlsColor hls = RgbToHls(c.color);
-    EXPECT_EQ(hls.hue, c.hue) << std::hex << c.color;
-    EXPECT_EQ(hls.luminance, c.luminance) << std::hex << c.color;
-    EXPECT_EQ(hls.saturation, c.saturation) << std::hex << c.color;
+    const THlsColor hls = RgbToHls(c.Color);
+    EXPECT_EQ(hls.Hue, c.Hue) << std::hex << c.Color;
+    EXPECT_EQ(hls.Luminance, c.Luminance) << std::hex << c.Color;
+    EXPECT_EQ(hls.Saturation, c.Saturation) << std::hex << c.Color;
   }
 }
 
@@ -33,8 +33,8 @@ TEST(GrayColor, HlsRoundTripOfSaturatedColours) {
 
 TEST(GrayColor, ResultHasEqualPartsOfTheLuminance) {
   struct Case {
-    TColor color;
-    uint8_t level;
+    TColor Color;
+    uint8_t Level;
   };
   const Case cases[] = {
       {RgbColor(255, 0, 0), 127},
@@ -46,8 +46,8 @@ TEST(GrayColor, ResultHasEqualPartsOfTheLuminance) {
       {0xFF000000U | RgbColor(0, 128, 0), 63},  // the top byte is not read
   };
   for (const Case& c : cases) {
-    const TColor gray = GrayColor(c.color);
-    EXPECT_EQ(gray, RgbColor(c.level, c.level, c.level)) << std::hex << c.color;
+    const TColor gray = GrayColor(c.Color);
+    EXPECT_EQ(gray, RgbColor(c.Level, c.Level, c.Level)) << std::hex << c.Color;
   }
 }
 

@@ -11,8 +11,8 @@ uint32_t TimeWord(unsigned hour, unsigned minute, bool negative, unsigned halfHo
 
 TEST(RdsClockTime, DatesOfTheModifiedJulianDay) {
   struct Case {
-    uint32_t mjd;
-    const char *day, *month, *year, *weekday;
+    uint32_t Mjd;
+    const char *Day, *Month, *Year, *Weekday;
   };
   const Case cases[] = {
       {58849, "01", "Jan", "2020", "Wed"},  // first of a year: the K correction
@@ -21,18 +21,18 @@ TEST(RdsClockTime, DatesOfTheModifiedJulianDay) {
       {58909, "01", "Mar", "2020", "Sun"}, {51544, "01", "Jan", "2000", "Sat"},
   };
   for (const Case& c : cases) {
-    const TRDSDateTime t = DecodeClockTime(c.mjd, TimeWord(12, 30, false, 4));
-    EXPECT_EQ(t.day, c.day) << c.mjd;
-    EXPECT_EQ(t.month, c.month) << c.mjd;
-    EXPECT_EQ(t.year, c.year) << c.mjd;
-    EXPECT_EQ(t.weekday, c.weekday) << c.mjd;
+    const TRDSDateTime t = DecodeClockTime(c.Mjd, TimeWord(12, 30, false, 4));
+    EXPECT_EQ(t.Day, c.Day) << c.Mjd;
+    EXPECT_EQ(t.Month, c.Month) << c.Mjd;
+    EXPECT_EQ(t.Year, c.Year) << c.Mjd;
+    EXPECT_EQ(t.Weekday, c.Weekday) << c.Mjd;
   }
 }
 
 TEST(RdsClockTime, TimeAndOffsetTexts) {
   struct Case {
-    uint32_t word;
-    const char *hour, *minute, *offset;
+    uint32_t Word;
+    const char *Hour, *Minute, *Offset;
   };
   const Case cases[] = {
       {TimeWord(12, 30, false, 4), "12", "30", "+ 2:0 "},
@@ -42,10 +42,10 @@ TEST(RdsClockTime, TimeAndOffsetTexts) {
       {TimeWord(0, 0, false, 1), "0 ", "0 ", "+ 0:30"},
   };
   for (const Case& c : cases) {
-    const TRDSDateTime t = DecodeClockTime(58849, c.word);
-    EXPECT_EQ(t.hour, c.hour) << c.word;
-    EXPECT_EQ(t.minute, c.minute) << c.word;
-    EXPECT_EQ(t.offset, c.offset) << c.word;
+    const TRDSDateTime t = DecodeClockTime(58849, c.Word);
+    EXPECT_EQ(t.Hour, c.Hour) << c.Word;
+    EXPECT_EQ(t.Minute, c.Minute) << c.Word;
+    EXPECT_EQ(t.Offset, c.Offset) << c.Word;
   }
 }
 
@@ -62,10 +62,10 @@ TEST(RdsClockTime, NotTransmittedGivesEmptyTexts) {
 TEST(RdsClockTime, DayNumbersBeforeTheTableLeaveTheMonthEmpty) {
   // MJD 1 lies before 1900: the conversion gives month -1, which names no month.
   const TRDSDateTime t = DecodeClockTime(1, TimeWord(1, 0, false, 0));
-  EXPECT_EQ(t.month, "");
-  EXPECT_FALSE(t.year.empty());
+  EXPECT_EQ(t.Month, "");
+  EXPECT_FALSE(t.Year.empty());
   const TRDSDateTime far = DecodeClockTime(0xFFFFFFFFU, TimeWord(1, 0, false, 0));
-  EXPECT_FALSE(far.weekday.empty());
+  EXPECT_FALSE(far.Weekday.empty());
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST(RdsNames, FlagTexts) {
 
 TEST(RdsNames, DecoderIdentificationBits) {
   struct Case {
-    unsigned di;
-    const char* texts[4];
+    unsigned Di;
+    const char* Texts[4];
   };
   const Case cases[] = {
       {9, {"Dynamic", "Not Compressed", "Not AH", "STEREO"}},
@@ -46,7 +46,7 @@ TEST(RdsNames, DecoderIdentificationBits) {
   };
   for (const Case& c : cases) {
     for (int selector = 0; selector < 4; ++selector) {
-      EXPECT_STREQ(DiText(c.di, selector), c.texts[selector]) << c.di << " " << selector;
+      EXPECT_STREQ(DiText(c.Di, selector), c.Texts[selector]) << c.Di << " " << selector;
     }
   }
 }

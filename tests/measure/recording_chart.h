@@ -10,19 +10,19 @@
 namespace qvtest {
 
 struct TChartPoint {
-  double x = 0;
-  double y = 0;
-  qv::TColor color = 0;
+  double X = 0;
+  double Y = 0;
+  qv::TColor Color = 0;
 
   bool operator==(const TChartPoint&) const = default;
 };
 
 struct TRecordedSeries {
-  int key = 0;
-  std::vector<TChartPoint> points;
-  int clears = 0;
-  int batches = 0;
-  bool inBatch = false;
+  int Key = 0;
+  std::vector<TChartPoint> Points;
+  int Clears = 0;
+  int Batches = 0;
+  bool InBatch = false;
 };
 
 class TRecordingChart : public qv::IChartSeriesSink {
@@ -33,23 +33,23 @@ class TRecordingChart : public qv::IChartSeriesSink {
   }
 
   int SeriesCount() const override { return static_cast<int>(series_.size()); }
-  int SeriesKey(int s) const override { return series_.at(static_cast<size_t>(s)).key; }
+  int SeriesKey(int s) const override { return series_.at(static_cast<size_t>(s)).Key; }
   void ClearSeries(int s) override {
-    At(s).points.clear();
-    ++At(s).clears;
+    At(s).Points.clear();
+    ++At(s).Clears;
   }
   void BeginUpdate(int s) override {
-    if (At(s).inBatch) ++faults_;
-    At(s).inBatch = true;
-    ++At(s).batches;
+    if (At(s).InBatch) ++faults_;
+    At(s).InBatch = true;
+    ++At(s).Batches;
   }
   void AddPoint(int s, double x, double y, qv::TColor color) override {
-    if (!At(s).inBatch) ++faults_;
-    At(s).points.push_back({x, y, color});
+    if (!At(s).InBatch) ++faults_;
+    At(s).Points.push_back({x, y, color});
   }
   void EndUpdate(int s) override {
-    if (!At(s).inBatch) ++faults_;
-    At(s).inBatch = false;
+    if (!At(s).InBatch) ++faults_;
+    At(s).InBatch = false;
   }
   void SetBottomAxisRange(double lower, double upper) override { range_ = {lower, upper}; }
   bool IsMonochrome() const override { return monochrome_; }

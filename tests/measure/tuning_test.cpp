@@ -9,14 +9,14 @@ namespace qv {
 namespace {
 
 struct NormalizeCase {
-  double mhz;
-  int khz;
+  double Mhz;
+  int Khz;
 };
 
 class NormalizeFrequencyTest : public ::testing::TestWithParam<NormalizeCase> {};
 
 TEST_P(NormalizeFrequencyTest, GivesMultipleOf50WithinTheBand) {
-  EXPECT_EQ(NormalizeFrequency(GetParam().mhz), GetParam().khz);
+  EXPECT_EQ(NormalizeFrequency(GetParam().Mhz), GetParam().Khz);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,7 +18,7 @@ TClockTime At(int64_t msAfterT0) { return ClockTimeFromMs(kT0 + msAfterT0); }
 
 std::vector<double> Values(const TValueCollector& c) {
   std::vector<double> values;
-  for (const TValueSample& s : c.Samples()) values.push_back(s.value);
+  for (const TValueSample& s : c.Samples()) values.push_back(s.Value);
   return values;
 }
 
@@ -53,9 +53,9 @@ TEST(ValueCollector, FirstTwoValuesAlwaysOpenSamples) {
 
 TEST(ValueCollector, ValuesWithin100MsMergeByTheRule) {
   struct Case {
-    TBucketRule rule;
-    std::vector<double> fed;  // at device times 1000, 1010, 1020
-    std::vector<double> added;
+    TBucketRule Rule;
+    std::vector<double> Fed;  // at device times 1000, 1010, 1020
+    std::vector<double> Added;
   };
   const Case cases[] = {
       {TBucketRule::brMax, {5, 9, 7}, {9}},
@@ -64,14 +64,14 @@ TEST(ValueCollector, ValuesWithin100MsMergeByTheRule) {
       {TBucketRule::brNew, {5, 9, 7}, {5, 9, 7}},
   };
   for (const Case& c : cases) {
-    TValueCollector collector = WithTwoSamples(c.rule);
-    for (size_t i = 0; i < c.fed.size(); ++i) {
-      collector.AddValue(1000 + 10 * static_cast<uint32_t>(i), c.rule, c.fed[i],
+    TValueCollector collector = WithTwoSamples(c.Rule);
+    for (size_t i = 0; i < c.Fed.size(); ++i) {
+      collector.AddValue(1000 + 10 * static_cast<uint32_t>(i), c.Rule, c.Fed[i],
                          At(1000 + 10 * static_cast<int64_t>(i)));
     }
     std::vector<double> expected{1.0, 2.0};
-    expected.insert(expected.end(), c.added.begin(), c.added.end());
-    EXPECT_EQ(Values(collector), expected) << static_cast<int>(c.rule);
+    expected.insert(expected.end(), c.Added.begin(), c.Added.end());
+    EXPECT_EQ(Values(collector), expected) << static_cast<int>(c.Rule);
   }
 }
 
@@ -100,9 +100,9 @@ TEST(ValueCollector, DateTimesFollowTheDeviceClockFromTheAnchor) {
   EXPECT_EQ(c.StartTime(), At(0));
   EXPECT_EQ(c.StartCounter(), 5000U);
   ASSERT_EQ(c.Samples().size(), 3U);
-  EXPECT_EQ(c.Samples()[1].dateTime, At(250));
-  EXPECT_EQ(c.Samples()[2].dateTime, At(1000));
-  EXPECT_EQ(c.Samples()[2].deviceTime, 6000U);
+  EXPECT_EQ(c.Samples()[1].DateTime, At(250));
+  EXPECT_EQ(c.Samples()[2].DateTime, At(1000));
+  EXPECT_EQ(c.Samples()[2].DeviceTime, 6000U);
 }
 
 TEST(ValueCollector, DeviceTimeGoingBackwardsReanchors) {
@@ -117,10 +117,10 @@ TEST(ValueCollector, DeviceTimeGoingBackwardsReanchors) {
   EXPECT_EQ(c.StartTime(), At(2600));
   EXPECT_EQ(c.StartCounter(), 40U);
   ASSERT_EQ(c.Samples().size(), 5U);
-  EXPECT_EQ(c.Samples()[2].dateTime, At(2000));  // earlier samples keep their date-times
-  EXPECT_EQ(c.Samples()[3].dateTime, At(2600));
-  EXPECT_EQ(c.Samples()[3].value, 9);
-  EXPECT_EQ(c.Samples()[4].dateTime, At(2700));
+  EXPECT_EQ(c.Samples()[2].DateTime, At(2000));  // earlier samples keep their date-times
+  EXPECT_EQ(c.Samples()[3].DateTime, At(2600));
+  EXPECT_EQ(c.Samples()[3].Value, 9);
+  EXPECT_EQ(c.Samples()[4].DateTime, At(2700));
 }
 
 TEST(ValueCollector, CounterWrapReanchors) {
@@ -131,14 +131,14 @@ TEST(ValueCollector, CounterWrapReanchors) {
   // 32 ms after the sample's opening across the wrap: merged, but the time base moves.
   c.AddValue(0x10U, TBucketRule::brMax, 4, At(290));
   ASSERT_EQ(c.Samples().size(), 2U);
-  EXPECT_EQ(c.Samples()[1].value, 4);
+  EXPECT_EQ(c.Samples()[1].Value, 4);
   EXPECT_EQ(c.StartTime(), At(290));
   c.AddValue(0x60U, TBucketRule::brMax, 5, At(370));  // 112 ms after: a sample at reception
   ASSERT_EQ(c.Samples().size(), 3U);
-  EXPECT_EQ(c.Samples()[1].dateTime, At(240));
-  EXPECT_EQ(c.Samples()[2].dateTime, At(370));
+  EXPECT_EQ(c.Samples()[1].DateTime, At(240));
+  EXPECT_EQ(c.Samples()[2].DateTime, At(370));
   c.AddValue(0x100U, TBucketRule::brMax, 6, At(500));
-  EXPECT_EQ(c.Samples()[3].dateTime, At(370 + 0x100 - 0x60));
+  EXPECT_EQ(c.Samples()[3].DateTime, At(370 + 0x100 - 0x60));
 }
 
 TEST(ValueCollector, StatisticsSinceResetIncludeMergedValues) {
@@ -202,19 +202,19 @@ TEST(ValueCollector, OldSamplesAreDroppedInBatchesOfMoreThan101) {
   // Before each call, the samples older than (newest - 180 s) are those below index count - 1801.
   TValueCollector c = Series(1903);  // the last call saw 101 old samples: nothing removed
   ASSERT_EQ(c.Samples().size(), 1903U);
-  EXPECT_EQ(c.Samples().front().value, 0);
+  EXPECT_EQ(c.Samples().front().Value, 0);
 
   c.AddValue(1903 * 100, TBucketRule::brNew, 1903, At(0));  // 102 old samples: all removed
   ASSERT_EQ(c.Samples().size(), 1904U - 102U);
-  EXPECT_EQ(c.Samples().front().value, 102);
-  const TClockTime previous = c.Samples()[c.Samples().size() - 2].dateTime;
+  EXPECT_EQ(c.Samples().front().Value, 102);
+  const TClockTime previous = c.Samples()[c.Samples().size() - 2].DateTime;
   EXPECT_EQ(c.FindOlderThan(previous - std::chrono::milliseconds{180000}), -1);
 
   for (int i = 1904; i < 1904 + 101; ++i) {
     c.AddValue(static_cast<uint32_t>(i) * 100, TBucketRule::brNew, i, At(0));
   }
   EXPECT_EQ(c.Samples().size(), 1802U + 101U);
-  EXPECT_EQ(c.Samples().front().value, 102);
+  EXPECT_EQ(c.Samples().front().Value, 102);
 }
 
 TEST(ValueCollector, MergingAlsoPrunes) {
@@ -224,20 +224,20 @@ TEST(ValueCollector, MergingAlsoPrunes) {
   c.SetRetentionMs(170000);  // now 201 samples are older than the boundary
   c.AddValue(1901 * 100 + 20, TBucketRule::brMax, 1, At(0));
   EXPECT_EQ(c.Samples().size(), 1902U - 201U);
-  EXPECT_EQ(c.Samples().front().value, 201);
-  EXPECT_EQ(c.Samples().back().value, 5000);
+  EXPECT_EQ(c.Samples().front().Value, 201);
+  EXPECT_EQ(c.Samples().back().Value, 5000);
 }
 
 TEST(ValueCollector, FindOlderThanExcludesSamplesAtTheBoundary) {
   const TValueCollector c = Series(10);  // date-times 0, 100, ..., 900
   struct Case {
-    int64_t t;
-    int index;
+    int64_t T;
+    int Index;
   };
   const Case cases[] = {{-5, -1}, {0, -1},   {1, 0},    {100, 0},  {250, 2},
                         {899, 8}, {900, -1}, {901, -1}, {5000, -1}};
   // Nothing later than the newest sample: -1, as the search ends without a later sample.
-  for (const Case& k : cases) EXPECT_EQ(c.FindOlderThan(At(k.t)), k.index) << k.t;
+  for (const Case& k : cases) EXPECT_EQ(c.FindOlderThan(At(k.T)), k.Index) << k.T;
 }
 
 // The search as the collector's contract describes it, step by step.
@@ -246,12 +246,12 @@ int ReferenceFindOlderThan(const std::deque<TValueSample>& s, TClockTime t) {
   int hi = static_cast<int>(s.size()) - 1;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
-    if (t >= s[static_cast<size_t>(mid)].dateTime) {
+    if (t >= s[static_cast<size_t>(mid)].DateTime) {
       lo = mid + 1;
     } else {
       int i = mid;
-      while (i > 0 && s[static_cast<size_t>(i)].dateTime >= t) --i;
-      return s[static_cast<size_t>(i)].dateTime < t ? i : -1;
+      while (i > 0 && s[static_cast<size_t>(i)].DateTime >= t) --i;
+      return s[static_cast<size_t>(i)].DateTime < t ? i : -1;
     }
   }
   return -1;
@@ -273,8 +273,8 @@ TEST(ValueCollector, FindOlderThanMatchesTheStepwiseSearch) {
       counter = restart ? static_cast<uint32_t>(random() % 500) : counter + 20 + random() % 200;
       c.AddValue(counter, TBucketRule::brMax, i, At(received));
       if (i % 100 != 99) continue;
-      const int64_t first = ClockTimeMs(c.Samples().front().dateTime) - kT0;
-      const int64_t last = ClockTimeMs(c.Samples().back().dateTime) - kT0;
+      const int64_t first = ClockTimeMs(c.Samples().front().DateTime) - kT0;
+      const int64_t last = ClockTimeMs(c.Samples().back().DateTime) - kT0;
       for (int64_t t = std::min(first, last) - 50; t <= std::max(first, last) + 50; t += 7) {
         ASSERT_EQ(c.FindOlderThan(At(t)), ReferenceFindOlderThan(c.Samples(), At(t)))
             << round << " " << i << " " << t;

@@ -27,23 +27,23 @@ class ReferenceDistribution {
     const double rounded = std::nearbyint(value * 100.0) / 100.0;
     const auto found =
         std::find_if(bins_.begin(), bins_.end(),
-                     [rounded](const TDistributionBin& b) { return b.value == rounded; });
+                     [rounded](const TDistributionBin& b) { return b.Value == rounded; });
     if (found != bins_.end()) {
-      ++found->count;
+      ++found->Count;
     } else {
       bins_.push_back({rounded, 1, 0, 0});
       std::stable_sort(
           bins_.begin(), bins_.end(),
-          [](const TDistributionBin& a, const TDistributionBin& b) { return a.value < b.value; });
+          [](const TDistributionBin& a, const TDistributionBin& b) { return a.Value < b.Value; });
     }
     int64_t above = 0;
     for (auto it = bins_.rbegin(); it != bins_.rend(); ++it) {
-      it->cumulative = it->count + above;
-      above += it->count;
+      it->Cumulative = it->Count + above;
+      above += it->Count;
     }
     for (TDistributionBin& b : bins_) {
-      b.percentage =
-          static_cast<double>(b.cumulative) / static_cast<double>(bins_[0].cumulative) * 100.0;
+      b.Percentage =
+          static_cast<double>(b.Cumulative) / static_cast<double>(bins_[0].Cumulative) * 100.0;
     }
   }
 
@@ -53,7 +53,7 @@ class ReferenceDistribution {
   void SortBins() {
     std::stable_sort(
         bins_.begin(), bins_.end(),
-        [](const TDistributionBin& a, const TDistributionBin& b) { return a.value < b.value; });
+        [](const TDistributionBin& a, const TDistributionBin& b) { return a.Value < b.Value; });
   }
 
   bool enabled_;
@@ -101,7 +101,7 @@ TEST(ValueDistribution, NegativeZeroFallsOnTheZeroMarker) {
   d.EnsureMarkers(75, 80);
   d.Count(-0.001);
   ASSERT_EQ(d.BinCount(), 3U);
-  EXPECT_EQ(d.Bins()[0].count, 1);
+  EXPECT_EQ(d.Bins()[0].Count, 1);
 }
 
 TEST(ValueDistribution, NotANumberIsNotCounted) {
@@ -114,9 +114,9 @@ TEST(ValueDistribution, NotANumberIsNotCounted) {
 
 TEST(ValueDistribution, MatchesTheListAlgorithm) {
   struct Setup {
-    bool enabled;
-    double low, high;
-    double spread;  // values are uniform in [-spread / 4, spread]
+    bool Enabled;
+    double Low, High;
+    double Spread;  // values are uniform in [-spread / 4, spread]
   };
   const Setup setups[] = {
       {true, 75, 80, 100},    {true, 75, 75, 90}, {true, 0, 0, 2},      {true, 0, 80, 100},
@@ -124,19 +124,19 @@ TEST(ValueDistribution, MatchesTheListAlgorithm) {
   };
   std::mt19937 random(11);
   for (const Setup& s : setups) {
-    TValueCollector c = Collector(s.enabled, s.low, s.high);
-    ReferenceDistribution reference(s.enabled, s.low, s.high);
-    std::uniform_real_distribution<double> value(-s.spread / 4, s.spread);
+    TValueCollector c = Collector(s.Enabled, s.Low, s.High);
+    ReferenceDistribution reference(s.Enabled, s.Low, s.High);
+    std::uniform_real_distribution<double> value(-s.Spread / 4, s.Spread);
     for (uint32_t i = 0; i < 3000; ++i) {
       // Some values on exact steps and on the markers, the rest anywhere.
       double v = value(random);
       if (i % 3 == 0) v = std::round(v * 10) / 10;
-      if (i % 97 == 0) v = s.low;
+      if (i % 97 == 0) v = s.Low;
       if (i % 89 == 0) v = 0;
       c.AddValue(i * 20, TBucketRule::brMax, v, ClockTimeFromMs(i));
       reference.Add(v);
       if (i % 500 == 0 || i == 2999) {
-        ASSERT_EQ(c.Bins(), reference.Bins()) << s.low << " " << s.high << " " << i;
+        ASSERT_EQ(c.Bins(), reference.Bins()) << s.Low << " " << s.High << " " << i;
       }
     }
   }

@@ -34,7 +34,7 @@ TEST(PlotTimeSeries, FillsEverySeriesOfTheKeyWithTheWindow) {
   TValueCollector c;
   for (uint32_t i = 0; i < 5; ++i) c.AddValue(i * 100, TBucketRule::brMax, i * 2.5, At(0));
   TRecordingChart chart({0, 3, 0});
-  chart.At(1).points.push_back({1, 1, 1});
+  chart.At(1).Points.push_back({1, 1, 1});
 
   c.PlotTimeSeries(chart, 0);
 
@@ -46,11 +46,11 @@ TEST(PlotTimeSeries, FillsEverySeriesOfTheKeyWithTheWindow) {
                                              {X(300), 7.5, kSeriesColor},
                                              {X(400), 10, kSeriesColor}};
   for (const int s : {0, 2}) {
-    EXPECT_EQ(chart.Series(s).points, expected) << s;
-    EXPECT_EQ(chart.Series(s).batches, 1) << s;
+    EXPECT_EQ(chart.Series(s).Points, expected) << s;
+    EXPECT_EQ(chart.Series(s).Batches, 1) << s;
   }
-  EXPECT_EQ(chart.Series(1).points.size(), 1U);
-  EXPECT_EQ(chart.Series(1).clears, 0);
+  EXPECT_EQ(chart.Series(1).Points.size(), 1U);
+  EXPECT_EQ(chart.Series(1).Clears, 0);
   EXPECT_EQ(chart.Faults(), 0);
 }
 
@@ -61,26 +61,26 @@ TEST(PlotTimeSeries, DrawsOnlyTheWindow) {
   TRecordingChart chart({7});
   c.PlotTimeSeries(chart, 7);
   // From the newest sample older than 4.9 s - 1 s (3.8 s) to the newest one.
-  ASSERT_EQ(chart.Series(0).points.size(), 12U);
-  EXPECT_EQ(chart.Series(0).points.front().x, X(3800));
-  EXPECT_EQ(chart.Series(0).points.back().x, X(4900));
+  ASSERT_EQ(chart.Series(0).Points.size(), 12U);
+  EXPECT_EQ(chart.Series(0).Points.front().X, X(3800));
+  EXPECT_EQ(chart.Series(0).Points.back().X, X(4900));
   EXPECT_EQ(*chart.Range(), std::make_pair(X(3800), X(4900)));
 }
 
 TEST(PlotTimeSeries, EmptyCollectorOnlyClears) {
   const TValueCollector c;
   TRecordingChart chart({2, 1});
-  chart.At(0).points.push_back({1, 1, 1});
-  chart.At(1).points.push_back({1, 1, 1});
+  chart.At(0).Points.push_back({1, 1, 1});
+  chart.At(1).Points.push_back({1, 1, 1});
   c.PlotTimeSeries(chart, 2);
-  EXPECT_TRUE(chart.Series(0).points.empty());
-  EXPECT_EQ(chart.Series(1).points.size(), 1U);
+  EXPECT_TRUE(chart.Series(0).Points.empty());
+  EXPECT_EQ(chart.Series(1).Points.size(), 1U);
   EXPECT_FALSE(chart.Range().has_value());
 }
 
 std::vector<TColor> Colors(const qvtest::TRecordedSeries& s) {
   std::vector<TColor> colors;
-  for (const TChartPoint& p : s.points) colors.push_back(p.color);
+  for (const TChartPoint& p : s.Points) colors.push_back(p.Color);
   return colors;
 }
 
@@ -91,14 +91,14 @@ TEST(PlotDistribution, ColoursAtTheLimitsDependOnNegation) {
   c.PlotDistribution(chart, 1, false);
   EXPECT_EQ(Colors(chart.Series(0)),
             (std::vector<TColor>{kGreen, kGreen, kGreen, kYellow, kYellow, kRed}));
-  EXPECT_EQ(chart.Series(1).points, chart.Series(0).points);
-  EXPECT_EQ(chart.Series(0).points[2], (TChartPoint{75.0, 80.0, kGreen}));
+  EXPECT_EQ(chart.Series(1).Points, chart.Series(0).Points);
+  EXPECT_EQ(chart.Series(0).Points[2], (TChartPoint{75.0, 80.0, kGreen}));
 
   TRecordingChart negated({3});
   c.PlotDistribution(negated, 3, true);
   EXPECT_EQ(Colors(negated.Series(0)),
             (std::vector<TColor>{kGreen, kGreen, kYellow, kYellow, kRed, kRed}));
-  EXPECT_EQ(negated.Series(0).points[2], (TChartPoint{-75.0, 80.0, kYellow}));
+  EXPECT_EQ(negated.Series(0).Points[2], (TChartPoint{-75.0, 80.0, kYellow}));
   EXPECT_EQ(negated.Faults(), 0);
 }
 
@@ -126,18 +126,18 @@ TEST(PlotDistribution, EmptyCollectorLeavesTheSeries) {
   TValueCollector c = Deviation({76, 77});
   c.Reset();
   TRecordingChart chart({0});
-  chart.At(0).points.push_back({1, 2, 3});
+  chart.At(0).Points.push_back({1, 2, 3});
   c.PlotDistribution(chart, 0, false);
-  EXPECT_EQ(chart.Series(0).points, (std::vector<TChartPoint>{{1, 2, 3}}));
-  EXPECT_EQ(chart.Series(0).clears, 0);
+  EXPECT_EQ(chart.Series(0).Points, (std::vector<TChartPoint>{{1, 2, 3}}));
+  EXPECT_EQ(chart.Series(0).Clears, 0);
 }
 
 TEST(PlotDistribution, ReplacesWhatTheSeriesShowed) {
   const TValueCollector c = Deviation({76});
   TRecordingChart chart({0});
-  chart.At(0).points.push_back({1, 2, 3});
+  chart.At(0).Points.push_back({1, 2, 3});
   c.PlotDistribution(chart, 0, false);
-  EXPECT_EQ(chart.Series(0).points,
+  EXPECT_EQ(chart.Series(0).Points,
             (std::vector<TChartPoint>{
                 {0, 100, kGreen}, {75, 100, kGreen}, {76, 100, kYellow}, {80, 0, kYellow}}));
 }

@@ -45,10 +45,10 @@ TEST(ConfigData, DefaultScalars) {
 
 TEST(ConfigData, DefaultVisuals) {
   struct Row {
-    const char* name;
-    const char* units;
-    int32_t color;
-    bool visible;
+    const char* Name;
+    const char* Units;
+    int32_t Color;
+    bool Visible;
   };
   const Row rows[kVisualCount] = {
       {"MPX", "kHz", 255, true},
@@ -76,10 +76,10 @@ TEST(ConfigData, DefaultVisuals) {
   };
   for (int i = 0; i < kVisualCount; ++i) {
     const TVisualItem& item = DefaultConfig().Visuals[i];
-    EXPECT_EQ(item.Name, QString::fromUtf8(rows[i].name)) << i;
-    EXPECT_EQ(item.Units, QString::fromUtf8(rows[i].units)) << i;
-    EXPECT_EQ(item.Color, rows[i].color) << i;
-    EXPECT_EQ(item.Visible, rows[i].visible) << i;
+    EXPECT_EQ(item.Name, QString::fromUtf8(rows[i].Name)) << i;
+    EXPECT_EQ(item.Units, QString::fromUtf8(rows[i].Units)) << i;
+    EXPECT_EQ(item.Color, rows[i].Color) << i;
+    EXPECT_EQ(item.Visible, rows[i].Visible) << i;
   }
   EXPECT_EQ(DefaultConfig().Visuals[viLineWidth].Name, QStringLiteral("LINE WIDTH"));
   EXPECT_EQ(DefaultConfig().Visuals[viBackground].Color, -16777201);

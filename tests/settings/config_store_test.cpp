@@ -230,8 +230,8 @@ TEST_F(ConfigStoreTest, TextWithLineBreaksCannotInjectKeys) {
 
 TEST_F(ConfigStoreTest, MissingOrInvalidValuesFallBackPerField) {
   struct Case {
-    const char* lines;
-    bool (*check)(const TConfigData&);
+    const char* Lines;
+    bool (*Check)(const TConfigData&);
   };
   const Case cases[] = {
       {"[Band Analyzer]\nSTEP=abc\n", [](const TConfigData& c) { return c.ScanStep == 1; }},
@@ -265,7 +265,7 @@ TEST_F(ConfigStoreTest, MissingOrInvalidValuesFallBackPerField) {
       {"", [](const TConfigData& c) { return c == DefaultConfig(); }},
   };
   for (const Case& test : cases) {
-    EXPECT_TRUE(test.check(LoadFrom(test.lines))) << test.lines;
+    EXPECT_TRUE(test.Check(LoadFrom(test.Lines))) << test.Lines;
   }
 }
 

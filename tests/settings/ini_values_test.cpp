@@ -9,8 +9,8 @@ namespace {
 
 TEST(IniValues, IntegersReadDecimalAndHexadecimal) {
   struct Case {
-    const char* text;
-    std::optional<int32_t> expected;
+    const char* Text;
+    std::optional<int32_t> Expected;
   };
   const Case cases[] = {
       {"0", 0},
@@ -38,7 +38,7 @@ TEST(IniValues, IntegersReadDecimalAndHexadecimal) {
       {"-", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseIniInteger(c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(ParseIniInteger(c.Text), c.Expected) << '"' << c.Text << '"';
   }
 }
 
@@ -57,8 +57,8 @@ TEST(IniValues, BooleansAreIntegersWithNonZeroTrue) {
 
 TEST(IniValues, FloatsUseTheGivenSeparator) {
   struct Case {
-    double value;
-    const char* comma;
+    double Value;
+    const char* Comma;
   };
   const Case cases[] = {
       {75.0, "75"},
@@ -75,19 +75,19 @@ TEST(IniValues, FloatsUseTheGivenSeparator) {
       {0.0, "0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatIniFloat(c.value, ","), c.comma) << c.value;
-    const std::optional<double> back = ParseIniFloat(c.comma, ",");
-    ASSERT_TRUE(back.has_value()) << c.comma;
-    EXPECT_DOUBLE_EQ(*back, std::stod(FormatIniFloat(c.value, ".")));
+    EXPECT_EQ(FormatIniFloat(c.Value, ","), c.Comma) << c.Value;
+    const std::optional<double> back = ParseIniFloat(c.Comma, ",");
+    ASSERT_TRUE(back.has_value()) << c.Comma;
+    EXPECT_DOUBLE_EQ(*back, std::stod(FormatIniFloat(c.Value, ".")));
   }
   EXPECT_EQ(FormatIniFloat(3.5, "."), "3.5");
 }
 
 TEST(IniValues, FloatParsing) {
   struct Case {
-    const char* text;
-    const char* separator;
-    std::optional<double> expected;
+    const char* Text;
+    const char* Separator;
+    std::optional<double> Expected;
   };
   const Case cases[] = {
       {"3,5", ",", 3.5},
@@ -114,8 +114,8 @@ TEST(IniValues, FloatParsing) {
        "\xD9\xAB", 3.5},  // a separator of more than one byte
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseIniFloat(c.text, c.separator), c.expected)
-        << '"' << c.text << "\" with \"" << c.separator << '"';
+    EXPECT_EQ(ParseIniFloat(c.Text, c.Separator), c.Expected)
+        << '"' << c.Text << "\" with \"" << c.Separator << '"';
   }
   EXPECT_EQ(FormatIniFloat(std::numeric_limits<double>::infinity(), ","), "INF");
   EXPECT_EQ(FormatIniFloat(std::numeric_limits<double>::quiet_NaN(), ","), "NAN");

@@ -7,7 +7,7 @@ namespace qvtest {
 
 std::vector<QJsonObject> CtlRun::Named(const QString& name) const {
   std::vector<QJsonObject> found;
-  for (const QJsonObject& e : events)
+  for (const QJsonObject& e : Events)
     if (e.value(QStringLiteral("event")).toString() == name) found.push_back(e);
   return found;
 }
@@ -22,12 +22,12 @@ CtlRun RunCtl(const QStringList& args, const QProcessEnvironment& env, int timeo
     p.waitForFinished();
     return run;
   }
-  run.exitCode = p.exitCode();
-  run.out = p.readAllStandardOutput();
-  run.err = p.readAllStandardError();
-  for (const QByteArray& line : run.out.split('\n')) {
+  run.ExitCode = p.exitCode();
+  run.Out = p.readAllStandardOutput();
+  run.Err = p.readAllStandardError();
+  for (const QByteArray& line : run.Out.split('\n')) {
     const QJsonDocument doc = QJsonDocument::fromJson(line);
-    if (doc.isObject()) run.events.push_back(doc.object());
+    if (doc.isObject()) run.Events.push_back(doc.object());
   }
   return run;
 }

@@ -10,10 +10,10 @@
 namespace qvtest {
 
 struct CtlRun {
-  int exitCode = -1;  // -1 when the tool did not end in time
-  QByteArray out;
-  QByteArray err;
-  std::vector<QJsonObject> events;  // every stdout line that is a JSON object
+  int ExitCode = -1;  // -1 when the tool did not end in time
+  QByteArray Out;
+  QByteArray Err;
+  std::vector<QJsonObject> Events;  // every stdout line that is a JSON object
 
   // The events whose "event" is `name`, in output order.
   std::vector<QJsonObject> Named(const QString& name) const;

@@ -16,10 +16,10 @@ namespace qvtest {
 SimProcess::~SimProcess() { Stop(); }
 
 bool SimProcess::ReadSome(int waitMs) {
-  pollfd p{out_fd_, POLLIN, 0};
+  pollfd p{outFd_, POLLIN, 0};
   if (::poll(&p, 1, waitMs) <= 0) return true;
   char buf[4096];
-  const ssize_t n = ::read(out_fd_, buf, sizeof buf);
+  const ssize_t n = ::read(outFd_, buf, sizeof buf);
   if (n <= 0) return n < 0 && errno == EAGAIN;
   pending_.append(buf, n);
   return true;
@@ -59,12 +59,12 @@ bool SimProcess::Start(const QStringList& args, int timeoutMs) {
     ::_exit(127);
   }
   ::close(fds[1]);
-  out_fd_ = fds[0];
+  outFd_ = fds[0];
   if (pid_ < 0) {
     error_ = QStringLiteral("fork failed");
     return false;
   }
-  ::fcntl(out_fd_, F_SETFL, O_NONBLOCK);
+  ::fcntl(outFd_, F_SETFL, O_NONBLOCK);
 
   QElapsedTimer timer;
   timer.start();
@@ -78,10 +78,10 @@ bool SimProcess::Start(const QStringList& args, int timeoutMs) {
       const QString ev = o.value(QStringLiteral("event")).toString();
       if (ev == QStringLiteral("listening")) {
         SimDevice d;
-        d.serial = o.value(QStringLiteral("serial")).toString();
-        d.dataPort = quint16(o.value(QStringLiteral("dataPort")).toInt());
-        d.statusPort = quint16(o.value(QStringLiteral("statusPort")).toInt());
-        d.audioPort = quint16(o.value(QStringLiteral("audioPort")).toInt());
+        d.Serial = o.value(QStringLiteral("serial")).toString();
+        d.DataPort = quint16(o.value(QStringLiteral("dataPort")).toInt());
+        d.StatusPort = quint16(o.value(QStringLiteral("statusPort")).toInt());
+        d.AudioPort = quint16(o.value(QStringLiteral("audioPort")).toInt());
         devices_.push_back(d);
       } else if (ev == QStringLiteral("ready")) {
         ready = true;
@@ -93,9 +93,9 @@ bool SimProcess::Start(const QStringList& args, int timeoutMs) {
 }
 
 QByteArray SimProcess::output() {
-  if (out_fd_ >= 0)
+  if (outFd_ >= 0)
     while (ReadSome(0) && pending_.size() < (64 << 20)) {
-      pollfd p{out_fd_, POLLIN, 0};
+      pollfd p{outFd_, POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0) break;
     }
   return pending_;
@@ -117,9 +117,9 @@ void SimProcess::Stop() {
     }
     pid_ = -1;
   }
-  if (out_fd_ >= 0) {
-    ::close(out_fd_);
-    out_fd_ = -1;
+  if (outFd_ >= 0) {
+    ::close(outFd_);
+    outFd_ = -1;
   }
 }
 

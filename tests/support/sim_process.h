@@ -14,10 +14,10 @@
 namespace qvtest {
 
 struct SimDevice {
-  QString serial;
-  quint16 dataPort = 0;
-  quint16 statusPort = 0;
-  quint16 audioPort = 0;
+  QString Serial;
+  quint16 DataPort = 0;
+  quint16 StatusPort = 0;
+  quint16 AudioPort = 0;
 };
 
 class SimProcess {
@@ -27,8 +27,8 @@ class SimProcess {
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
 
-  // (Re)starts the simulator with `args` (ephemeral ports unless the args name a port or a fleet) and
-  // waits until it reports every device listening. Returns false, with `error()` set, when not.
+  // (Re)starts the simulator with `args` (ephemeral ports unless the args name a port or a fleet)
+  // and waits until it reports every device listening. Returns false, with `error()` set, when not.
   bool Start(const QStringList& args, int timeoutMs = 10000);
   void Stop();
 
@@ -43,7 +43,7 @@ class SimProcess {
   bool ReadSome(int waitMs);
 
   pid_t pid_ = -1;
-  int out_fd_ = -1;
+  int outFd_ = -1;
   std::vector<SimDevice> devices_;
   QString error_;
   QByteArray pending_;

@@ -28,7 +28,7 @@ class ProbeTest : public ::testing::Test {
     f.write("qv7300\n");
   }
   QString Endpoint(const qvtest::SimProcess& sim) const {
-    return QStringLiteral("127.0.0.1:%1").arg(sim.device().dataPort);
+    return QStringLiteral("127.0.0.1:%1").arg(sim.device().DataPort);
   }
   QTemporaryDir dir_;
   QString passwordFile_;
@@ -40,7 +40,7 @@ TEST_F(ProbeTest, LogsInAndReportsTheOpeningExchange) {
   const ProbeRun run =
       RunProbe({Endpoint(sim), QStringLiteral("--password-file"), passwordFile_,
                 QStringLiteral("--seconds"), QStringLiteral("4"), QStringLiteral("--json")});
-  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   const auto states = run.Named(QStringLiteral("state"));
   ASSERT_FALSE(states.empty());
   EXPECT_EQ(states.front().value(QStringLiteral("value")).toInt(), 5);
@@ -62,15 +62,15 @@ TEST_F(ProbeTest, LogsInAndReportsTheOpeningExchange) {
   EXPECT_GT(
       messages[0].value(QStringLiteral("counts")).toObject().value(QStringLiteral("14")).toInt(),
       10);
-  EXPECT_EQ(run.events.back(), messages[0]);
-  EXPECT_FALSE(run.out.contains("qv7300") || run.err.contains("qv7300"));
+  EXPECT_EQ(run.Events.back(), messages[0]);
+  EXPECT_FALSE(run.Out.contains("qv7300") || run.Err.contains("qv7300"));
 }
 
 TEST_F(ProbeTest, ReportsEachRefusalWithItsReason) {
   struct Case {
-    QStringList simArgs;
-    int reason;
-    const char* text;
+    QStringList SimArgs;
+    int Reason;
+    const char* Text;
   };
   const Case cases[] = {
       {{QStringLiteral("--password"), QStringLiteral("other")}, 2, "Wrong Password"},
@@ -83,15 +83,15 @@ TEST_F(ProbeTest, ReportsEachRefusalWithItsReason) {
   };
   for (const Case& c : cases) {
     qvtest::SimProcess sim;
-    ASSERT_TRUE(sim.Start(c.simArgs)) << sim.error().toStdString();
+    ASSERT_TRUE(sim.Start(c.SimArgs)) << sim.error().toStdString();
     const ProbeRun run =
         RunProbe({Endpoint(sim), QStringLiteral("--password-file"), passwordFile_,
                   QStringLiteral("--seconds"), QStringLiteral("10"), QStringLiteral("--json")});
-    EXPECT_EQ(run.exitCode, 2) << c.text << "\n" << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.ExitCode, 2) << c.Text << "\n" << run.Out.toStdString() << run.Err.toStdString();
     const auto refused = run.Named(QStringLiteral("refused"));
-    ASSERT_EQ(refused.size(), 1u) << c.text;
-    EXPECT_EQ(refused[0].value(QStringLiteral("reason")).toInt(), c.reason);
-    EXPECT_EQ(refused[0].value(QStringLiteral("text")).toString(), QString::fromLatin1(c.text));
+    ASSERT_EQ(refused.size(), 1u) << c.Text;
+    EXPECT_EQ(refused[0].value(QStringLiteral("reason")).toInt(), c.Reason);
+    EXPECT_EQ(refused[0].value(QStringLiteral("text")).toString(), QString::fromLatin1(c.Text));
     EXPECT_TRUE(run.Named(QStringLiteral("control-granted")).empty());
     EXPECT_EQ(run.Named(QStringLiteral("state")).back().value(QStringLiteral("value")).toInt(), 10);
   }
@@ -107,7 +107,7 @@ TEST_F(ProbeTest, PasswordFromTheEnvironmentAndNoThresholdEvent) {
   const ProbeRun run = RunProbe(
       {Endpoint(sim), QStringLiteral("--seconds"), QStringLiteral("4"), QStringLiteral("--json")},
       env);
-  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Named(QStringLiteral("control-granted")).size(), 1u);
   EXPECT_TRUE(run.Named(QStringLiteral("rf-threshold")).empty());
   EXPECT_EQ(run.Named(QStringLiteral("device-info"))[0].value(QStringLiteral("version")).toString(),
@@ -120,7 +120,7 @@ TEST_F(ProbeTest, UnreachableDeviceAndBadArguments) {
   const ProbeRun run =
       RunProbe({Endpoint(sim), QStringLiteral("--password-file"), passwordFile_,
                 QStringLiteral("--seconds"), QStringLiteral("2"), QStringLiteral("--json")});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(run.Named(QStringLiteral("login")).empty());
   EXPECT_FALSE(run.Named(QStringLiteral("messages")).empty());
 
@@ -134,8 +134,8 @@ TEST_F(ProbeTest, UnreachableDeviceAndBadArguments) {
         QStringList{QStringLiteral("127.0.0.1:7300"), QStringLiteral("--password-file"),
                     dir_.filePath(QStringLiteral("missing"))}}) {
     const ProbeRun bad = RunProbe(args, noPassword);
-    EXPECT_EQ(bad.exitCode, 64) << args.join(u' ').toStdString();
-    EXPECT_FALSE(bad.err.isEmpty());
+    EXPECT_EQ(bad.ExitCode, 64) << args.join(u' ').toStdString();
+    EXPECT_FALSE(bad.Err.isEmpty());
   }
 }
 

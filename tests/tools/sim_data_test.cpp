@@ -21,7 +21,7 @@ class SimData : public ::testing::Test {
   void StartSim(QStringList args) {
     args << QStringLiteral("--seed") << QStringLiteral("7");
     ASSERT_TRUE(sim_.Start(args)) << sim_.error().toStdString();
-    ASSERT_TRUE(client_.Connect(sim_.device().dataPort));
+    ASSERT_TRUE(client_.Connect(sim_.device().DataPort));
   }
   void LogIn() { ASSERT_EQ(client_.Login("qv7300"), 2); }
   std::vector<QByteArray> Frames(size_t count) {
@@ -58,29 +58,29 @@ TEST_F(SimData, NoFramesBeforeTheLogin) {
 }
 
 struct LoginCase {
-  const char* name;
-  QStringList args;
-  QByteArray password;
-  int code;
+  const char* Name;
+  QStringList Args;
+  QByteArray Password;
+  int Code;
 };
-void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.Name; }
 
 class SimLogin : public SimData, public ::testing::WithParamInterface<LoginCase> {};
 
 TEST_P(SimLogin, AnswersTheLoginAndStreamsOnlyWhenGranted) {
   const LoginCase& c = GetParam();
-  StartSim(c.args + QStringList{QStringLiteral("--rate"), QStringLiteral("500")});
-  EXPECT_EQ(client_.Login(c.password), c.code);
-  const bool granted = c.code == 2;
+  StartSim(c.Args + QStringList{QStringLiteral("--rate"), QStringLiteral("500")});
+  EXPECT_EQ(client_.Login(c.Password), c.Code);
+  const bool granted = c.Code == 2;
   EXPECT_EQ(client_.WaitFor(14, granted ? 3000 : 300).has_value(), granted);
   const QByteArray out = sim_.output();
   EXPECT_TRUE(out.contains(granted ? "{\"event\":\"login\",\"index\":0,\"ok\":true}"
                                    : "{\"event\":\"login\",\"index\":0,\"ok\":false}"))
       << out.toStdString();
   // The password never appears on the simulator's output, neither as text nor as hex.
-  if (!c.password.trimmed().isEmpty()) {
-    EXPECT_FALSE(out.contains(c.password.trimmed()));
-    EXPECT_FALSE(out.contains(c.password.trimmed().toHex()));
+  if (!c.Password.trimmed().isEmpty()) {
+    EXPECT_FALSE(out.contains(c.Password.trimmed()));
+    EXPECT_FALSE(out.contains(c.Password.trimmed().toHex()));
   }
 }
 
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("--login-code"), QStringLiteral("2")},
                   "nonsense",
                   2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SimData, PasswordComesFromThePasswordFile) {
   const QString path =
@@ -162,25 +162,25 @@ TEST_F(SimData, SecondClientIsRefusedWhileOneIsLoggedIn) {
   StartSim({});
   LogIn();
   SimClient second;
-  ASSERT_TRUE(second.Connect(sim_.device().dataPort));
+  ASSERT_TRUE(second.Connect(sim_.device().DataPort));
   EXPECT_EQ(second.Login("qv7300"), 6);
   client_.socket().disconnectFromHost();
   SimClient third;
-  ASSERT_TRUE(third.Connect(sim_.device().dataPort));
+  ASSERT_TRUE(third.Connect(sim_.device().DataPort));
   int code = -1;
   ASSERT_TRUE(WaitUntil([&] { return (code = third.Login("qv7300")) == 2; }, 3000)) << code;
 }
 
 struct LayoutCase {
-  const char* name;
-  int frameSize;
+  const char* Name;
+  int FrameSize;
 };
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
 
 class SimFrameLayout : public SimData, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(SimFrameLayout, FramesCarryPlausibleValuesAtTheirOffsets) {
-  const int size = GetParam().frameSize;
+  const int size = GetParam().FrameSize;
   StartSim({QStringLiteral("--rate"), QStringLiteral("400"), QStringLiteral("--frame-size"),
             QString::number(size)});
   LogIn();
@@ -228,7 +228,7 @@ TEST_P(SimFrameLayout, FramesCarryPlausibleValuesAtTheirOffsets) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SimFrameLayout,
                          ::testing::Values(LayoutCase{"Short", 60}, LayoutCase{"WithGroups", 64}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SimData, OvershootsAbove75kHzOccur) {
   StartSim({QStringLiteral("--rate"), QStringLiteral("1000")});
@@ -239,18 +239,18 @@ TEST_F(SimData, OvershootsAbove75kHzOccur) {
 }
 
 struct InfoCase {
-  const char* name;
-  QStringList args;
-  QByteArray firmware;
-  QByteArray threshold;
+  const char* Name;
+  QStringList Args;
+  QByteArray Firmware;
+  QByteArray Threshold;
 };
-void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.Name; }
 
 class SimInformation : public SimData, public ::testing::WithParamInterface<InfoCase> {};
 
 TEST_P(SimInformation, AnswersInformationControlAndThresholdRequests) {
   const InfoCase& c = GetParam();
-  StartSim(c.args);
+  StartSim(c.Args);
   LogIn();
   client_.Send(QByteArray(1, char(31)));
   client_.Send(QByteArray(1, char(36)));
@@ -258,14 +258,14 @@ TEST_P(SimInformation, AnswersInformationControlAndThresholdRequests) {
   const auto info = client_.WaitFor(31);
   ASSERT_TRUE(info);
   ASSERT_EQ(info->size(), 63);
-  EXPECT_EQ(info->mid(1, 9), c.firmware);
+  EXPECT_EQ(info->mid(1, 9), c.Firmware);
   EXPECT_EQ(info->mid(32, 9), QByteArray("HW 1.2\0\0\0", 9));
   const auto control = client_.WaitFor(36);
   ASSERT_TRUE(control);
   EXPECT_EQ(*control, QByteArray(1, char(36)));
   const auto threshold = client_.WaitFor(42);
   ASSERT_TRUE(threshold);
-  EXPECT_EQ(*threshold, c.threshold);
+  EXPECT_EQ(*threshold, c.Threshold);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("--rf-threshold"), QStringLiteral("40")},
                  QByteArray("10.11.12."),
                  QByteArray("\x2a\x01\x28")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SimData, RequestsBeforeTheLoginAreNotAnswered) {
   StartSim({});
@@ -298,13 +298,13 @@ TEST_F(SimData, RequestsBeforeTheLoginAreNotAnswered) {
 }
 
 struct TuneCase {
-  const char* name;
-  uint16_t frequency;
-  uint8_t flags;
-  float rfLow;
-  float rfHigh;
+  const char* Name;
+  uint16_t Frequency;
+  uint8_t Flags;
+  float RfLow;
+  float RfHigh;
 };
-void PrintTo(const TuneCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TuneCase& c, std::ostream* os) { *os << c.Name; }
 
 class SimTune : public SimData, public ::testing::WithParamInterface<TuneCase> {};
 
@@ -312,36 +312,36 @@ TEST_P(SimTune, FramesFollowTheTunedFrequency) {
   const TuneCase& c = GetParam();
   StartSim({QStringLiteral("--rate"), QStringLiteral("400")});
   LogIn();
-  client_.Send(QByteArray("\x03", 1) + char(c.frequency >> 8) + char(c.frequency & 0xFF));
+  client_.Send(QByteArray("\x03", 1) + char(c.Frequency >> 8) + char(c.Frequency & 0xFF));
   std::optional<QByteArray> frame;
   ASSERT_TRUE(WaitUntil([&] {
     frame = client_.WaitFor(14);
-    return frame && BigEndianAt(*frame, 57, 2) == c.frequency;
+    return frame && BigEndianAt(*frame, 57, 2) == c.Frequency;
   }));
   for (const QByteArray& f : Frames(20)) {
-    EXPECT_EQ(BigEndianAt(f, 57, 2), c.frequency);
-    EXPECT_EQ(uint8_t(f[59]), c.flags);
-    EXPECT_GE(RealAt(f, 33), c.rfLow);
-    EXPECT_LE(RealAt(f, 33), c.rfHigh);
+    EXPECT_EQ(BigEndianAt(f, 57, 2), c.Frequency);
+    EXPECT_EQ(uint8_t(f[59]), c.Flags);
+    EXPECT_GE(RealAt(f, 33), c.RfLow);
+    EXPECT_LE(RealAt(f, 33), c.RfHigh);
   }
   const QByteArray out = sim_.output();
   EXPECT_TRUE(out.contains(QByteArray("\"id\":3,\"hex\":\"03") +
-                           QByteArray::number(c.frequency, 16).rightJustified(4, '0')));
+                           QByteArray::number(c.Frequency, 16).rightJustified(4, '0')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SimTune,
                          ::testing::Values(TuneCase{"StereoWithoutRds", 9910, 1, 40, 50},
                                            TuneCase{"MonoWithRds", 9240, 4, 58, 70},
                                            TuneCase{"Empty", 9000, 0, 8, 17}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct ScanCase {
-  const char* name;
-  uint16_t from;
-  uint16_t to;
-  int step;
+  const char* Name;
+  uint16_t From;
+  uint16_t To;
+  int Step;
 };
-void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.Name; }
 
 class SimBandScan : public SimData, public ::testing::WithParamInterface<ScanCase> {};
 
@@ -351,17 +351,17 @@ TEST_P(SimBandScan, BlocksCoverTheRangeWithAPeakAtTheStation) {
   LogIn();
   ASSERT_TRUE(client_.WaitFor(14));
   QByteArray start("\x09", 1);
-  start += char(c.step);
-  start += char(c.from >> 8);
-  start += char(c.from & 0xFF);
-  start += char(c.to >> 8);
-  start += char(c.to & 0xFF);
+  start += char(c.Step);
+  start += char(c.From >> 8);
+  start += char(c.From & 0xFF);
+  start += char(c.To >> 8);
+  start += char(c.To & 0xFF);
   start += char(0);
   client_.Send(start);
 
-  const int low = std::min(c.from, c.to) * 10;
-  const int high = std::max(c.from, c.to) * 10;
-  const int expectedPoints = (high - low) / c.step + 1;
+  const int low = std::min(c.From, c.To) * 10;
+  const int high = std::max(c.From, c.To) * 10;
+  const int expectedPoints = (high - low) / c.Step + 1;
   int next = low;
   int points = 0;
   int peakKHz = 0;
@@ -376,7 +376,7 @@ TEST_P(SimBandScan, BlocksCoverTheRangeWithAPeakAtTheStation) {
     ASSERT_EQ(block->size(), 5 + 2 * n);
     ASSERT_EQ(int(BigEndianAt(*block, 2, 3)), next);
     for (int k = 0; k < n; ++k) {
-      const int f = next + k * c.step;
+      const int f = next + k * c.Step;
       const int level = int(BigEndianAt(*block, 5 + 2 * k, 2));
       if (level > peakLevel) {
         peakLevel = level;
@@ -384,7 +384,7 @@ TEST_P(SimBandScan, BlocksCoverTheRangeWithAPeakAtTheStation) {
       }
       if (f == low) quietLevel = level;
     }
-    next += n * c.step;
+    next += n * c.Step;
     points += n;
   }
   EXPECT_EQ(points, expectedPoints);
@@ -409,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimBandScan,
                          ::testing::Values(ScanCase{"Step10", 10300, 10600, 10},
                                            ScanCase{"Step5Swapped", 10600, 10400, 5},
                                            ScanCase{"Step15", 10310, 10700, 15}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Modified Julian Day and UTC time from bytes 1..5 of a clock-time message (RDS group 4A).
 QDateTime DecodeClock(const QByteArray& m) {

@@ -40,9 +40,9 @@ TEST(SimFleet, FixedPortsAreThreeApart) {
   }
   ASSERT_EQ(sim.devices().size(), 2u) << sim.error().toStdString();
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(sim.device(i).dataPort, base + 3 * i);
-    EXPECT_EQ(sim.device(i).statusPort, base + 3 * i + 1);
-    EXPECT_EQ(sim.device(i).audioPort, base + 3 * i + 2);
+    EXPECT_EQ(sim.device(i).DataPort, base + 3 * i);
+    EXPECT_EQ(sim.device(i).StatusPort, base + 3 * i + 1);
+    EXPECT_EQ(sim.device(i).AudioPort, base + 3 * i + 2);
   }
   SimClient data;
   EXPECT_TRUE(data.Connect(quint16(base + 3)));
@@ -72,13 +72,13 @@ TEST(SimFleet, DirectoryFileDescribesTheDefaultFleet) {
     const QJsonObject d = devices.at(i).toObject();
     const SimDevice& live = sim.device(size_t(i));
     EXPECT_EQ(d.value(QStringLiteral("address")).toString(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(d.value(QStringLiteral("dataPort")).toInt(), live.dataPort);
-    EXPECT_EQ(d.value(QStringLiteral("statusPort")).toInt(), live.statusPort);
-    EXPECT_EQ(d.value(QStringLiteral("serial")).toString(), live.serial);
+    EXPECT_EQ(d.value(QStringLiteral("dataPort")).toInt(), live.DataPort);
+    EXPECT_EQ(d.value(QStringLiteral("statusPort")).toInt(), live.StatusPort);
+    EXPECT_EQ(d.value(QStringLiteral("serial")).toString(), live.Serial);
     EXPECT_EQ(d.value(QStringLiteral("password")).toString(), QStringLiteral("s3cret-pw"));
     const QJsonObject audio = d.value(QStringLiteral("audio")).toObject();
     EXPECT_EQ(audio.value(QStringLiteral("address")).toString(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(audio.value(QStringLiteral("port")).toInt(), live.audioPort);
+    EXPECT_EQ(audio.value(QStringLiteral("port")).toInt(), live.AudioPort);
     const QJsonObject g = groups.at(i).toObject();
     EXPECT_EQ(g.value(QStringLiteral("name")).toString(), QStringLiteral("Site %1").arg(i + 1));
     EXPECT_FALSE(g.value(QStringLiteral("presets")).toArray().isEmpty());
@@ -113,11 +113,11 @@ TEST(SimFleet, FleetFileOverridesDefaultsPerDevice) {
                          QStringLiteral("--rate"), QStringLiteral("200")}))
       << sim.error().toStdString();
   ASSERT_EQ(sim.devices().size(), 3u);
-  EXPECT_EQ(sim.device(0).serial, QStringLiteral("HILL0001"));
-  EXPECT_EQ(sim.device(1).serial, QStringLiteral("SIM00002"));
+  EXPECT_EQ(sim.device(0).Serial, QStringLiteral("HILL0001"));
+  EXPECT_EQ(sim.device(1).Serial, QStringLiteral("SIM00002"));
 
   SimClient a;
-  ASSERT_TRUE(a.Connect(sim.device(0).dataPort));
+  ASSERT_TRUE(a.Connect(sim.device(0).DataPort));
   EXPECT_EQ(a.Login("qv7300"), 3);
   EXPECT_EQ(a.Login("pw-a"), 2);
   const auto frame = a.WaitFor(14);
@@ -125,14 +125,14 @@ TEST(SimFleet, FleetFileOverridesDefaultsPerDevice) {
   EXPECT_EQ(BigEndianAt(*frame, 57, 2), 9910u);
 
   SimClient b;
-  ASSERT_TRUE(b.Connect(sim.device(1).dataPort));
+  ASSERT_TRUE(b.Connect(sim.device(1).DataPort));
   ASSERT_EQ(b.Login("qv7300"), 2);
   const auto shortFrame = b.WaitFor(14);
   ASSERT_TRUE(shortFrame);
   EXPECT_EQ(shortFrame->size(), 60);
 
   SimClient lake;
-  ASSERT_TRUE(lake.Connect(sim.device(2).dataPort));
+  ASSERT_TRUE(lake.Connect(sim.device(2).DataPort));
   EXPECT_EQ(lake.Login("qv7300"), 5);
 
   const QJsonObject root = ReadJson(directoryPath);
@@ -156,16 +156,16 @@ TEST(SimFleet, FleetFileOverridesDefaultsPerDevice) {
 }
 
 struct BadArgsCase {
-  const char* name;
-  QStringList args;
+  const char* Name;
+  QStringList Args;
 };
-void PrintTo(const BadArgsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadArgsCase& c, std::ostream* os) { *os << c.Name; }
 
 class SimBadArgs : public ::testing::TestWithParam<BadArgsCase> {};
 
 TEST_P(SimBadArgs, ExitsWithAnError) {
   QProcess p;
-  p.start(qEnvironmentVariable("QV_SIM"), GetParam().args);
+  p.start(qEnvironmentVariable("QV_SIM"), GetParam().Args);
   ASSERT_TRUE(p.waitForFinished(5000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_NE(p.exitCode(), 0);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgsCase{"PortRange", {QStringLiteral("--port=65534"), QStringLiteral("--devices=2")}},
         BadArgsCase{"MissingFleet", {QStringLiteral("--fleet=/nonexistent/fleet.json")}},
         BadArgsCase{"UnknownOption", {QStringLiteral("--port=0"), QStringLiteral("--bogus")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SimFleet, DemoFleetStarts) {
   SimProcess sim;

@@ -59,13 +59,13 @@ class SimStatus : public ::testing::Test {
 TEST_F(SimStatus, AnswersModeAndSerialAndStaysOpen) {
   StartSim({QStringLiteral("--serial"), QStringLiteral("AB000042")});
   StatusClient status;
-  ASSERT_TRUE(status.Connect(sim_.device().statusPort));
+  ASSERT_TRUE(status.Connect(sim_.device().StatusPort));
   EXPECT_EQ(status.Ask(true), QByteArray("\x00\x00\x00\x00\x00"
                                          "AB000042",
                                          13));
   // The same connection answers again, and a login on the data port makes the device busy.
   SimClient data;
-  ASSERT_TRUE(data.Connect(sim_.device().dataPort));
+  ASSERT_TRUE(data.Connect(sim_.device().DataPort));
   ASSERT_EQ(data.Login("qv7300"), 2);
   EXPECT_EQ(status.Ask(), QByteArray("\x02\x00\x00\x00\x00"
                                      "AB000042",
@@ -78,20 +78,20 @@ TEST_F(SimStatus, AnswersModeAndSerialAndStaysOpen) {
 TEST_F(SimStatus, RefusedLoginLeavesTheDeviceIdle) {
   StartSim({});
   SimClient data;
-  ASSERT_TRUE(data.Connect(sim_.device().dataPort));
+  ASSERT_TRUE(data.Connect(sim_.device().DataPort));
   ASSERT_EQ(data.Login("wrong"), 3);
   StatusClient status;
-  ASSERT_TRUE(status.Connect(sim_.device().statusPort));
+  ASSERT_TRUE(status.Connect(sim_.device().StatusPort));
   EXPECT_EQ(status.Ask().left(1), QByteArray(1, '\0'));
 }
 
 TEST_F(SimStatus, FixedModeIsAnsweredEvenWhileLoggedIn) {
   StartSim({QStringLiteral("--status-mode"), QStringLiteral("1")});
   SimClient data;
-  ASSERT_TRUE(data.Connect(sim_.device().dataPort));
+  ASSERT_TRUE(data.Connect(sim_.device().DataPort));
   ASSERT_EQ(data.Login("qv7300"), 2);
   StatusClient status;
-  ASSERT_TRUE(status.Connect(sim_.device().statusPort));
+  ASSERT_TRUE(status.Connect(sim_.device().StatusPort));
   EXPECT_EQ(status.Ask().left(1), QByteArray(1, '\1'));
 }
 
@@ -99,24 +99,24 @@ TEST_F(SimStatus, EachDeviceAnswersWithItsOwnSerial) {
   StartSim({QStringLiteral("--devices"), QStringLiteral("3")});
   ASSERT_EQ(sim_.devices().size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(sim_.device(i).serial, QStringLiteral("SIM0000%1").arg(i + 1));
+    EXPECT_EQ(sim_.device(i).Serial, QStringLiteral("SIM0000%1").arg(i + 1));
     StatusClient status;
-    ASSERT_TRUE(status.Connect(sim_.device(i).statusPort));
-    EXPECT_EQ(status.Ask().mid(5), sim_.device(i).serial.toLatin1());
+    ASSERT_TRUE(status.Connect(sim_.device(i).StatusPort));
+    EXPECT_EQ(status.Ask().mid(5), sim_.device(i).Serial.toLatin1());
   }
 }
 
 TEST_F(SimStatus, StatusRefuseRefusesConnections) {
   StartSim({QStringLiteral("--status-refuse")});
   StatusClient status;
-  EXPECT_FALSE(status.Connect(sim_.device().statusPort));
+  EXPECT_FALSE(status.Connect(sim_.device().StatusPort));
   EXPECT_EQ(status.socket().error(), QAbstractSocket::ConnectionRefusedError);
 }
 
 TEST_F(SimStatus, StatusSilentNeverAnswers) {
   StartSim({QStringLiteral("--status-silent")});
   StatusClient status;
-  ASSERT_TRUE(status.Connect(sim_.device().statusPort));
+  ASSERT_TRUE(status.Connect(sim_.device().StatusPort));
   EXPECT_TRUE(status.Ask(false, 300).isEmpty());
   EXPECT_EQ(status.socket().state(), QAbstractSocket::ConnectedState);
 }
@@ -124,7 +124,7 @@ TEST_F(SimStatus, StatusSilentNeverAnswers) {
 TEST_F(SimStatus, StatusCloseClosesWithoutAnswer) {
   StartSim({QStringLiteral("--status-close")});
   StatusClient status;
-  ASSERT_TRUE(status.Connect(sim_.device().statusPort));
+  ASSERT_TRUE(status.Connect(sim_.device().StatusPort));
   status.socket().write("Status");
   EXPECT_TRUE(
       WaitUntil([&] { return status.socket().state() == QAbstractSocket::UnconnectedState; }));
@@ -134,17 +134,17 @@ TEST_F(SimStatus, StatusCloseClosesWithoutAnswer) {
 TEST_F(SimStatus, RefuseRefusesDataConnections) {
   StartSim({QStringLiteral("--refuse")});
   SimClient data;
-  EXPECT_FALSE(data.Connect(sim_.device().dataPort));
+  EXPECT_FALSE(data.Connect(sim_.device().DataPort));
   EXPECT_EQ(data.socket().error(), QAbstractSocket::ConnectionRefusedError);
   StatusClient status;
-  ASSERT_TRUE(status.Connect(sim_.device().statusPort)) << "the status port still answers";
+  ASSERT_TRUE(status.Connect(sim_.device().StatusPort)) << "the status port still answers";
   EXPECT_EQ(status.Ask().size(), 13);
 }
 
 TEST_F(SimStatus, SilentReadsButNeverAnswers) {
   StartSim({QStringLiteral("--silent")});
   SimClient data;
-  ASSERT_TRUE(data.Connect(sim_.device().dataPort));
+  ASSERT_TRUE(data.Connect(sim_.device().DataPort));
   data.Send(QByteArray(1, char(12)));
   data.Send(LoginPayload("qv7300"));
   ASSERT_TRUE(WaitUntil([&] { return sim_.output().contains("\"event\":\"login\""); }));
@@ -159,7 +159,7 @@ TEST_F(SimStatus, SilentAfterStopsSendingButKeepsTheConnection) {
   StartSim({QStringLiteral("--silent-after"), QStringLiteral("0.5"), QStringLiteral("--rate"),
             QStringLiteral("200")});
   SimClient data;
-  ASSERT_TRUE(data.Connect(sim_.device().dataPort));
+  ASSERT_TRUE(data.Connect(sim_.device().DataPort));
   ASSERT_EQ(data.Login("qv7300"), 2);
   ASSERT_TRUE(data.WaitFor(14));
   ASSERT_TRUE(WaitUntil([&] { return sim_.output().contains("\"event\":\"quiet\""); }));
@@ -173,7 +173,7 @@ TEST_F(SimStatus, SilentAfterStopsSendingButKeepsTheConnection) {
 TEST_F(SimStatus, CloseMidFrameCutsTheFirstFrame) {
   StartSim({QStringLiteral("--close-mid-frame")});
   SimClient data;
-  ASSERT_TRUE(data.Connect(sim_.device().dataPort));
+  ASSERT_TRUE(data.Connect(sim_.device().DataPort));
   data.Send(LoginPayload("qv7300"));
   ASSERT_TRUE(WaitUntil([&] { return !data.connected(); }));
   const QByteArray raw = data.rawBytes();
@@ -186,7 +186,7 @@ TEST_F(SimStatus, CloseMidFrameCutsTheFirstFrame) {
 TEST_F(SimStatus, FrameAroundLoginComesInOneWrite) {
   StartSim({QStringLiteral("--frame-around-login"), QStringLiteral("--rate"), QStringLiteral("5")});
   SimClient data;
-  ASSERT_TRUE(data.Connect(sim_.device().dataPort));
+  ASSERT_TRUE(data.Connect(sim_.device().DataPort));
   ASSERT_EQ(data.Login("qv7300"), 2);
   ASSERT_FALSE(data.chunks().empty());
   const QByteArray first = data.chunks().front();
@@ -201,7 +201,7 @@ TEST_F(SimStatus, GarbageBreaksTheFraming) {
   StartSim({QStringLiteral("--garbage"), QStringLiteral("--rate"), QStringLiteral("1000"),
             QStringLiteral("--seed"), QStringLiteral("3")});
   SimClient data;
-  ASSERT_TRUE(data.Connect(sim_.device().dataPort));
+  ASSERT_TRUE(data.Connect(sim_.device().DataPort));
   ASSERT_EQ(data.Login("qv7300"), 2);
   auto foreign = [&] {
     for (const QByteArray& m : data.messages()) {

@@ -24,13 +24,13 @@ using namespace qv;
 constexpr const char* kUsage =
     "monitor --directory FILE --site NAME [--seconds N] [--tune MHZ] [--json|--csv]";
 
-enum class Format { Text, Json, Csv };
+enum class OutputFormat { Text, Json, Csv };
 
 struct Options {
-  QString directory, site;
-  double seconds = 10;
-  double tuneMhz = 0;  // 0: do not tune
-  Format format = Format::Text;
+  QString Directory, Site;
+  double Seconds = 10;
+  double TuneMhz = 0;  // 0: do not tune
+  OutputFormat Format = OutputFormat::Text;
 };
 
 int Usage(const char* why = nullptr) {
@@ -41,8 +41,8 @@ int Usage(const char* why = nullptr) {
 
 // The RDS fields in the order they are reported.
 struct RdsField {
-  const char* name;
-  QString (*text)(const TRdsTexts&);
+  const char* Name;
+  QString (*Text)(const TRdsTexts&);
 };
 const RdsField kRdsFields[] = {
     {"PI", [](const TRdsTexts& t) { return t.Pi; }},
@@ -91,7 +91,7 @@ class Monitor {
   }
 
   void Start() {
-    if (options_.format == Format::Csv) {
+    if (options_.Format == OutputFormat::Csv) {
       QStringList header{QStringLiteral("time"), QStringLiteral("freqKHz")};
       for (const char* key : kQuantityKeys) header << QString::fromLatin1(key);
       header << QStringLiteral("stereo") << QStringLiteral("rdsPresent");
@@ -113,13 +113,13 @@ class Monitor {
     double overshoot = 0;
     bool found = false;
     total.Distribution().ForEachBin([&](const TDistributionBin& bin) {
-      if (found || bin.value != total.LowLimit()) return;
+      if (found || bin.Value != total.LowLimit()) return;
       found = true;
-      overshoot = bin.percentage;
+      overshoot = bin.Percentage;
     });
     const int64_t measureMs =
         total.ValueCount() ? ClockTimeMs(clock_.LocalNow()) - ClockTimeMs(total.StartTime()) : 0;
-    if (options_.format == Format::Csv) return;
+    if (options_.Format == OutputFormat::Csv) return;
     JsonLine line;
     line.Add("event", "summary");
     QStringList text;
@@ -151,9 +151,9 @@ class Monitor {
 
  private:
   void Event(const JsonLine& line, const QString& text) const {
-    if (options_.format == Format::Json) {
+    if (options_.Format == OutputFormat::Json) {
       line.Print();
-    } else if (options_.format == Format::Text) {
+    } else if (options_.Format == OutputFormat::Text) {
       std::printf("%s\n", text.toUtf8().constData());
       std::fflush(stdout);
     }
@@ -173,7 +173,7 @@ class Monitor {
   void OnChanged(uint32_t changes) {
     if ((changes & ccControls) && core_.ControlsEnabled() && !granted_) {
       granted_ = true;
-      if (options_.tuneMhz > 0) core_.PressSet(options_.tuneMhz);
+      if (options_.TuneMhz > 0) core_.PressSet(options_.TuneMhz);
     }
     if (changes & ccRefreshTick) PrintValues();
     if (changes & ccRds) PrintRds();
@@ -182,7 +182,7 @@ class Monitor {
   void PrintValues() {
     const TDisplayState& d = core_.Display();
     const TFrameQuantities& q = core_.LastFrame();
-    if (options_.format == Format::Csv) {
+    if (options_.Format == OutputFormat::Csv) {
       QStringList row{QString::number(ClockTimeMs(clock_.LocalNow())),
                       QString::number(d.FrequencyKHz)};
       for (const double v : q) row << QString::number(v, 'g', 6);
@@ -208,12 +208,12 @@ class Monitor {
   void PrintRds() {
     const TRdsTexts& t = core_.Rds().Texts();
     for (size_t i = 0; i < kRdsFieldCount; ++i) {
-      const QString value = kRdsFields[i].text(t);
+      const QString value = kRdsFields[i].Text(t);
       if (value == rds_[i]) continue;
       rds_[i] = value;
       if (value.isEmpty()) continue;
-      Event(JsonLine().Add("event", "rds").Add("field", kRdsFields[i].name).Add("text", value),
-            QStringLiteral("%1: %2").arg(QString::fromLatin1(kRdsFields[i].name), value));
+      Event(JsonLine().Add("event", "rds").Add("field", kRdsFields[i].Name).Add("text", value),
+            QStringLiteral("%1: %2").arg(QString::fromLatin1(kRdsFields[i].Name), value));
     }
   }
 
@@ -240,29 +240,29 @@ int Run(const QStringList& args) {
     } else if (arg == QLatin1String("--csv")) {
       csv = true;
     } else if (arg == QLatin1String("--directory") && hasValue) {
-      o.directory = args[++i];
+      o.Directory = args[++i];
     } else if (arg == QLatin1String("--site") && hasValue) {
-      o.site = args[++i];
+      o.Site = args[++i];
     } else if (arg == QLatin1String("--seconds") && hasValue) {
-      o.seconds = args[++i].toDouble(&ok);
-      if (!ok || !(o.seconds > 0)) return Usage("--seconds needs a positive number");
+      o.Seconds = args[++i].toDouble(&ok);
+      if (!ok || !(o.Seconds > 0)) return Usage("--seconds needs a positive number");
     } else if (arg == QLatin1String("--tune") && hasValue) {
-      o.tuneMhz = args[++i].toDouble(&ok);
-      if (!ok || !(o.tuneMhz > 0)) return Usage("--tune needs a frequency in MHz");
+      o.TuneMhz = args[++i].toDouble(&ok);
+      if (!ok || !(o.TuneMhz > 0)) return Usage("--tune needs a frequency in MHz");
     } else {
       return Usage();
     }
   }
-  if (o.directory.isEmpty() || o.site.isEmpty()) return Usage();
+  if (o.Directory.isEmpty() || o.Site.isEmpty()) return Usage();
   if (json && csv) return Usage("--json and --csv exclude each other");
-  o.format = json ? Format::Json : csv ? Format::Csv : Format::Text;
+  o.Format = json ? OutputFormat::Json : csv ? OutputFormat::Csv : OutputFormat::Text;
 
-  const std::optional<SiteLookup> site = LookUpSite(o.directory, o.site);
+  const std::optional<SiteLookup> site = LookUpSite(o.Directory, o.Site);
   if (!site) return kExitUnreachable;
 
-  Monitor monitor(o, site->group);
+  Monitor monitor(o, site->Group);
   OnInterrupt([&monitor] { monitor.Finish(); });
-  QTimer::singleShot(int(std::min(o.seconds, 1e6) * 1000), qApp, [&monitor] { monitor.Finish(); });
+  QTimer::singleShot(int(std::min(o.Seconds, 1e6) * 1000), qApp, [&monitor] { monitor.Finish(); });
   monitor.Start();
   QCoreApplication::exec();
   monitor.PrintSummary();

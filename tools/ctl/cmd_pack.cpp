@@ -33,17 +33,17 @@ int UsageError(const QString& message) {
 bool Load(TItemPackager& packager, const QString& path, bool mayBeMissing, QString& error) {
   if (mayBeMissing && !QFileInfo::exists(path)) return true;
   const qv::PackResult loaded = packager.LoadFromFile(path);
-  if (loaded.status == qv::PackStatus::OpenFailed) {
-    error = loaded.message;
+  if (loaded.Status == qv::PackStatus::OpenFailed) {
+    error = loaded.Message;
   } else if (!loaded.ok()) {
-    error = QStringLiteral("%1: %2").arg(path, loaded.message);
+    error = QStringLiteral("%1: %2").arg(path, loaded.Message);
   }
   return loaded.ok();
 }
 
 int Save(const TItemPackager& packager, const QString& path) {
   const qv::PackResult saved = packager.SaveToFile(path);
-  return saved.ok() ? qvctl::kExitOk : Fail(saved.message);
+  return saved.ok() ? qvctl::kExitOk : Fail(saved.Message);
 }
 
 // Names are compared exactly and stored in 30 Latin-1 bytes with surrounding spaces dropped,
@@ -108,12 +108,12 @@ int Add(const QString& path, const QString& name, const QString& file, bool map)
   if (added) item = packager.NewItem();
   if (map) {
     const qv::TBitmapResult bitmap = qv::PictureToBitmap(source.readAll());
-    if (bitmap.status != qv::BitmapStatus::Ok) {
-      return Fail(QStringLiteral("%1: %2").arg(file, bitmap.message));
+    if (bitmap.Status != qv::BitmapStatus::Ok) {
+      return Fail(QStringLiteral("%1: %2").arg(file, bitmap.Message));
     }
-    item->SetData(bitmap.bitmap);
+    item->SetData(bitmap.Bitmap);
   } else if (const qv::PackResult read = item->LoadData(source); !read.ok()) {
-    return Fail(QStringLiteral("%1: %2").arg(file, read.message));
+    return Fail(QStringLiteral("%1: %2").arg(file, read.Message));
   }
   if (added) item->SetName(name);
   return Save(packager, path);
@@ -131,7 +131,7 @@ int Extract(const QString& path, const QString& name, const QString& file) {
   }
   if (const qv::PackResult saved = item->SaveData(target); !saved.ok()) {
     target.cancelWriting();
-    return Fail(QStringLiteral("%1: %2").arg(file, saved.message));
+    return Fail(QStringLiteral("%1: %2").arg(file, saved.Message));
   }
   if (!target.commit()) {
     return Fail(QStringLiteral("cannot write %1: %2").arg(file, target.errorString()));

@@ -30,26 +30,26 @@ class Probe {
     dev_.TogglePacketHandler(this, &Probe::OnPacket);
     login_.SetPassword(password);
     auto& ev = login_.events();
-    ev.loginResult = [this](int code) {
+    ev.LoginResult = [this](int code) {
       Report(JsonLine().Add("event", "login").Add("code", code),
              QStringLiteral("login result: %1").arg(code));
     };
-    ev.refused = [this](int reason) {
+    ev.Refused = [this](int reason) {
       refused_ = true;
       Report(
           JsonLine().Add("event", "refused").Add("reason", reason).Add("text", RefusalText(reason)),
           QStringLiteral("refused: %1").arg(QString::fromLatin1(RefusalText(reason))));
     };
-    ev.deviceInfo = [this](const msg::DeviceInfo& info, bool) {
-      const QString version = Text(info.version);
+    ev.DeviceInfo = [this](const msg::DeviceInfo& info, bool) {
+      const QString version = Text(info.Version);
       Report(JsonLine().Add("event", "device-info").Add("version", version),
              QStringLiteral("device information: firmware %1").arg(version));
     };
-    ev.controlGranted = [this] {
+    ev.ControlGranted = [this] {
       granted_ = true;
       Report(JsonLine().Add("event", "control-granted"), QStringLiteral("control granted"));
     };
-    ev.rfThreshold = [this](int dbuv) {
+    ev.RfThreshold = [this](int dbuv) {
       Report(JsonLine().Add("event", "rf-threshold").Add("dbuv", dbuv),
              QStringLiteral("RF threshold: %1 dBuV").arg(dbuv));
     };

@@ -28,12 +28,12 @@ constexpr const char* kUsage =
     "[--json]";
 
 struct Options {
-  QString directory, site;
-  double fromMHz = 0, toMHz = 0;
-  int stepPosition = 0;  // 1..3 for 5, 10, 15 kHz
-  double refDbuv = 0;
-  double seconds = 60;
-  bool json = false;
+  QString Directory, Site;
+  double FromMHz = 0, ToMHz = 0;
+  int StepPosition = 0;  // 1..3 for 5, 10, 15 kHz
+  double RefDbuv = 0;
+  double Seconds = 60;
+  bool Json = false;
 };
 
 int Usage(const char* why = nullptr) {
@@ -83,7 +83,7 @@ class Scan {
       }
       return;
     }
-    analyzer.SetRefLevel(options_.refDbuv * 100);
+    analyzer.SetRefLevel(options_.RefDbuv * 100);
     analyzer.DetectPeaks();
     for (const TPeak& peak : analyzer.Peaks()) {
       if (!peak.Visible) continue;
@@ -106,7 +106,7 @@ class Scan {
 
  private:
   void Event(const JsonLine& line, const QString& text) const {
-    if (options_.json) {
+    if (options_.Json) {
       line.Print();
     } else {
       std::printf("%s\n", text.toUtf8().constData());
@@ -143,7 +143,7 @@ class Scan {
 
   void StartScan() {
     const std::optional<TScanRequest> request =
-        core_.StartScan(options_.fromMHz, options_.toMHz, options_.stepPosition);
+        core_.StartScan(options_.FromMHz, options_.ToMHz, options_.StepPosition);
     if (!request) {
       Finish();
       return;
@@ -201,46 +201,46 @@ int Run(const QStringList& args) {
     const bool hasValue = i + 1 < args.size();
     bool ok = true;
     if (arg == QLatin1String("--json")) {
-      o.json = true;
+      o.Json = true;
     } else if (arg == QLatin1String("--directory") && hasValue) {
-      o.directory = args[++i];
+      o.Directory = args[++i];
     } else if (arg == QLatin1String("--site") && hasValue) {
-      o.site = args[++i];
+      o.Site = args[++i];
     } else if (arg == QLatin1String("--from") && hasValue) {
-      o.fromMHz = args[++i].toDouble(&ok);
-      if (!ok || !std::isfinite(o.fromMHz)) return Usage("--from needs a frequency in MHz");
+      o.FromMHz = args[++i].toDouble(&ok);
+      if (!ok || !std::isfinite(o.FromMHz)) return Usage("--from needs a frequency in MHz");
       haveFrom = true;
     } else if (arg == QLatin1String("--to") && hasValue) {
-      o.toMHz = args[++i].toDouble(&ok);
-      if (!ok || !std::isfinite(o.toMHz)) return Usage("--to needs a frequency in MHz");
+      o.ToMHz = args[++i].toDouble(&ok);
+      if (!ok || !std::isfinite(o.ToMHz)) return Usage("--to needs a frequency in MHz");
       haveTo = true;
     } else if (arg == QLatin1String("--step") && hasValue) {
       const int step = args[++i].toInt(&ok);
       if (!ok || (step != 5 && step != 10 && step != 15))
         return Usage("--step must be 5, 10 or 15 (kHz)");
-      o.stepPosition = step / TBandScan::kStepUnitKHz;
+      o.StepPosition = step / TBandScan::kStepUnitKHz;
     } else if (arg == QLatin1String("--ref") && hasValue) {
-      o.refDbuv = args[++i].toDouble(&ok);
-      if (!ok || !(o.refDbuv > 0) || !std::isfinite(o.refDbuv))
+      o.RefDbuv = args[++i].toDouble(&ok);
+      if (!ok || !(o.RefDbuv > 0) || !std::isfinite(o.RefDbuv))
         return Usage("--ref needs a positive level in dBuV");
       haveRef = true;
     } else if (arg == QLatin1String("--seconds") && hasValue) {
-      o.seconds = args[++i].toDouble(&ok);
-      if (!ok || !(o.seconds > 0)) return Usage("--seconds needs a positive number");
+      o.Seconds = args[++i].toDouble(&ok);
+      if (!ok || !(o.Seconds > 0)) return Usage("--seconds needs a positive number");
     } else {
       return Usage();
     }
   }
-  if (o.directory.isEmpty() || o.site.isEmpty() || !haveFrom || !haveTo || !haveRef ||
-      o.stepPosition == 0)
+  if (o.Directory.isEmpty() || o.Site.isEmpty() || !haveFrom || !haveTo || !haveRef ||
+      o.StepPosition == 0)
     return Usage();
 
-  const std::optional<SiteLookup> site = LookUpSite(o.directory, o.site);
+  const std::optional<SiteLookup> site = LookUpSite(o.Directory, o.Site);
   if (!site) return kExitUnreachable;
 
-  Scan scan(o, site->group);
+  Scan scan(o, site->Group);
   OnInterrupt([&scan] { scan.Finish(); });
-  QTimer::singleShot(int(std::min(o.seconds, 1e6) * 1000), qApp, [&scan] { scan.Finish(); });
+  QTimer::singleShot(int(std::min(o.Seconds, 1e6) * 1000), qApp, [&scan] { scan.Finish(); });
   scan.Start();
   QCoreApplication::exec();
   scan.PrintResult();

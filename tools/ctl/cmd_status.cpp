@@ -19,13 +19,13 @@ namespace {
 constexpr const char* kUsage = "status HOST:PORT [HOST:PORT...] [--limit MS] [--json]";
 
 struct Target {
-  QString host;
-  int port = 0;
+  QString Host;
+  int Port = 0;
 };
 
 std::optional<Target> ParseTarget(const QString& text) {
   Target target;
-  if (!ParseEndpoint(text, target.host, target.port) || !qv::IsValidDeviceAddress(target.host))
+  if (!ParseEndpoint(text, target.Host, target.Port) || !qv::IsValidDeviceAddress(target.Host))
     return std::nullopt;
   return target;
 }
@@ -88,8 +88,8 @@ int Run(const QStringList& args) {
   qv::TStatusPortScanner scanner;
   scanner.SetTimings(qv::TStatusPortScanner::kDefaultCycleMs, limitMs);
   for (qsizetype i = 0; i < targets.size(); ++i)
-    scanner.AddNode(static_cast<int32_t>(i), targets[i].host, QByteArray(qv::kStatusRequest),
-                    targets[i].port);
+    scanner.AddNode(static_cast<int32_t>(i), targets[i].Host, QByteArray(qv::kStatusRequest),
+                    targets[i].Port);
   scanner.OnResponse = [](const qv::TTCPNode& node, bool& accept) {
     accept = !node.Response.isEmpty();
   };

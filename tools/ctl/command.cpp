@@ -12,7 +12,7 @@ std::map<std::string, Command>& Registry() {
 }  // namespace
 
 bool RegisterCommand(const Command& command) {
-  return Registry().emplace(command.name, command).second;
+  return Registry().emplace(command.Name, command).second;
 }
 
 const Command* FindCommand(const QString& name) {

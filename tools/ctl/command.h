@@ -8,16 +8,22 @@
 namespace qvctl {
 
 // Exit statuses shared by the subcommands.
-enum ExitCode : int { kExitOk = 0, kExitUnreachable = 1, kExitRefused = 2, kExitBusy = 3, kExitUsage = 64 };
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitUnreachable = 1,
+  kExitRefused = 2,
+  kExitBusy = 3,
+  kExitUsage = 64
+};
 
 // A subcommand runs on the main thread with a QCoreApplication; `args` excludes the program name
 // and the subcommand's own name. It returns the process exit status.
 using CommandFn = std::function<int(const QStringList& args)>;
 
 struct Command {
-  const char* name;
-  const char* usage;
-  CommandFn run;
+  const char* Name;
+  const char* Usage;
+  CommandFn Run;
 };
 
 bool RegisterCommand(const Command& command);

@@ -7,7 +7,7 @@
 namespace {
 int Usage() {
   std::fprintf(stderr, "usage: qv7300ctl COMMAND [ARGS...]\ncommands:\n");
-  for (const qvctl::Command* c : qvctl::AllCommands()) std::fprintf(stderr, "  %s\n", c->usage);
+  for (const qvctl::Command* c : qvctl::AllCommands()) std::fprintf(stderr, "  %s\n", c->Usage);
   return qvctl::kExitUsage;
 }
 }  // namespace
@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
   if (args.isEmpty()) return Usage();
   const qvctl::Command* command = qvctl::FindCommand(args.takeFirst());
   if (!command) return Usage();
-  return command->run(args);
+  return command->Run(args);
 }

@@ -15,9 +15,9 @@ std::optional<SiteLookup> LookUpSite(const QString& directoryFile, const QString
     return std::nullopt;
   }
   SiteLookup found{result.Directory(), nullptr};
-  for (int i = 0; i < found.directory->DisplayGroupCount(); ++i) {
-    if (found.directory->GetDisplayGroup(i)->Name == site) {
-      found.group = found.directory->GetDisplayGroup(i);
+  for (int i = 0; i < found.Directory->DisplayGroupCount(); ++i) {
+    if (found.Directory->GetDisplayGroup(i)->Name == site) {
+      found.Group = found.Directory->GetDisplayGroup(i);
       return found;
     }
   }

@@ -11,8 +11,8 @@
 namespace qvctl {
 
 struct SiteLookup {
-  std::shared_ptr<const qv::TDeviceDirectory> directory;  // owns `group`
-  const qv::TGroupDevice* group = nullptr;
+  std::shared_ptr<const qv::TDeviceDirectory> Directory;  // owns `group`
+  const qv::TGroupDevice* Group = nullptr;
 };
 
 // Nothing when the file cannot be loaded or names no site `site`.

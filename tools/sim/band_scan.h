@@ -17,7 +17,7 @@ class BandScan {
   // The next band scan points message, or nothing once the range (from..to inclusive, in steps
   // of the requested step) is covered.
   std::optional<QByteArray> NextBlock();
-  bool Done() const { return next_ > request_.toKHz; }
+  bool Done() const { return next_ > request_.ToKHz; }
 
  private:
   BandScanRequest request_;

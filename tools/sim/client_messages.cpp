@@ -28,11 +28,11 @@ std::optional<uint16_t> ReadTune(const QByteArray& message) {
 std::optional<BandScanRequest> ReadBandScanStart(const QByteArray& message) {
   if (message.size() < 6 || uint8_t(message[0]) != 9) return std::nullopt;
   BandScanRequest r;
-  r.stepKHz = uint8_t(message[1]);
-  r.fromKHz = U16At(message, 2) * 10;
-  r.toKHz = U16At(message, 4) * 10;
-  if (r.stepKHz == 0) return std::nullopt;
-  if (r.fromKHz > r.toKHz) std::swap(r.fromKHz, r.toKHz);
+  r.StepKHz = uint8_t(message[1]);
+  r.FromKHz = U16At(message, 2) * 10;
+  r.ToKHz = U16At(message, 4) * 10;
+  if (r.StepKHz == 0) return std::nullopt;
+  if (r.FromKHz > r.ToKHz) std::swap(r.FromKHz, r.ToKHz);
   return r;
 }
 

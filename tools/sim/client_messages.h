@@ -16,9 +16,9 @@ LoginCheck CheckLogin(const QByteArray& message, const QByteArray& password);
 std::optional<uint16_t> ReadTune(const QByteArray& message);
 
 struct BandScanRequest {
-  int stepKHz = 0;
-  int fromKHz = 0;  // from <= to (swapped when the client sent them the other way round)
-  int toKHz = 0;
+  int StepKHz = 0;
+  int FromKHz = 0;  // from <= to (swapped when the client sent them the other way round)
+  int ToKHz = 0;
 };
 
 // Band scan start [9, step kHz, from hi, from lo, to hi, to lo, 0], frequencies in 10 kHz units.

@@ -29,7 +29,7 @@ DataSession::DataSession(SimulatedDevice& device, QTcpSocket* socket)
   socket_->setParent(this);
   socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   frameTimer_.setTimerType(Qt::PreciseTimer);
-  frameTimer_.setInterval(std::clamp(int(1000.0 / device_.config().rateHz), 1, 20));
+  frameTimer_.setInterval(std::clamp(int(1000.0 / device_.config().RateHz), 1, 20));
   periodicTimer_.setInterval(kPeriodicTickMs);
   scanTimer_.setInterval(kScanBlockMs);
   connect(&frameTimer_, &QTimer::timeout, this, &DataSession::OnFrameTimer);
@@ -38,7 +38,7 @@ DataSession::DataSession(SimulatedDevice& device, QTcpSocket* socket)
   connect(socket_, &QTcpSocket::readyRead, this, &DataSession::OnReadyRead);
   connect(socket_, &QTcpSocket::disconnected, this, &DataSession::OnDisconnected);
   EmitEvent({{"event", QStringLiteral("connected")}, {"index", device_.index()}});
-  const double silentAfter = device_.config().faults.silentAfterSec;
+  const double silentAfter = device_.config().Faults.SilentAfterSec;
   if (silentAfter > 0) QTimer::singleShot(int(silentAfter * 1000), this, &DataSession::GoQuiet);
   if (socket_->state() != QAbstractSocket::ConnectedState) OnDisconnected();
 }
@@ -53,7 +53,7 @@ void DataSession::OnDisconnected() {
 }
 
 bool DataSession::CanSend() const {
-  return socket_ && !quiet_ && !device_.config().faults.silent &&
+  return socket_ && !quiet_ && !device_.config().Faults.Silent &&
          socket_->state() == QAbstractSocket::ConnectedState;
 }
 
@@ -87,7 +87,7 @@ void DataSession::Handle(const QByteArray& message) {
              {"hex", QString::fromLatin1(message.toHex())}});
 
   if (id == 12) {
-    Send(IdentityMessage(device_.config().serial));
+    Send(IdentityMessage(device_.config().Serial));
     return;
   }
   if (!loggedIn_) return;
@@ -99,13 +99,13 @@ void DataSession::Handle(const QByteArray& message) {
       HandleBandScan(message);
       break;
     case 31:
-      Send(DeviceInformation(device_.config().firmware, device_.config().secondText));
+      Send(DeviceInformation(device_.config().Firmware, device_.config().SecondText));
       break;
     case 36:
       Send(ControlGranted());
       break;
     case 42:
-      Send(RfThresholdMessage(device_.config().rfThresholdDbuv));
+      Send(RfThresholdMessage(device_.config().RfThresholdDbuv));
       break;
     default:
       break;
@@ -115,10 +115,10 @@ void DataSession::Handle(const QByteArray& message) {
 void DataSession::HandleLogin(const QByteArray& message) {
   const DeviceConfig& config = device_.config();
   uint8_t code = 7;
-  if (config.loginCode) {
-    code = *config.loginCode;
+  if (config.LoginCode) {
+    code = *config.LoginCode;
   } else {
-    switch (CheckLogin(message, config.password)) {
+    switch (CheckLogin(message, config.Password)) {
       case LoginCheck::Malformed:
         code = 7;
         break;
@@ -140,13 +140,13 @@ void DataSession::HandleLogin(const QByteArray& message) {
   if (!CanSend()) return;
 
   const QByteArray result = Frame(LoginResultMessage(code));
-  if (granted && config.faults.closeMidFrame) {
+  if (granted && config.Faults.CloseMidFrame) {
     const QByteArray frame = Frame(NextFrame());
     socket_->write(result + frame.left(frame.size() / 2));
     socket_->disconnectFromHost();
     return;
   }
-  if (config.faults.frameAroundLogin) {
+  if (config.Faults.FrameAroundLogin) {
     const QByteArray before = Frame(NextFrame());
     const QByteArray after = Frame(NextFrame());
     socket_->write(before + result + after);
@@ -180,8 +180,8 @@ void DataSession::StopStreaming() {
 QByteArray DataSession::NextFrame() {
   const DeviceConfig& config = device_.config();
   const Measurement m = signal_.Next(device_.TimeCounter(), device_.frequency10kHz(),
-                                     1.0 / config.rateHz, periodic_.TakeClockSent());
-  return MeasurementFrame(m, config.frameSize);
+                                     1.0 / config.RateHz, periodic_.TakeClockSent());
+  return MeasurementFrame(m, config.FrameSize);
 }
 
 void DataSession::OnFrameTimer() {
@@ -191,11 +191,11 @@ void DataSession::OnFrameTimer() {
     return;
   }
   const qint64 due =
-      qint64(std::floor(double(sinceFramesStarted_.elapsed()) * device_.config().rateHz / 1000.0)) +
+      qint64(std::floor(double(sinceFramesStarted_.elapsed()) * device_.config().RateHz / 1000.0)) +
       1;
   QByteArray out;
   for (qint64 n = 0; framesSent_ < due && n < kMaxFramesPerTick; ++n, ++framesSent_) {
-    if (device_.config().faults.garbage && rnd_.Chance(0.05)) {
+    if (device_.config().Faults.Garbage && rnd_.Chance(0.05)) {
       const int count = rnd_.Range(1, 17);
       for (int i = 0; i < count; ++i) out.append(char(rnd_.Range(1, 256)));
     }

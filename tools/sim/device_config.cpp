@@ -4,22 +4,22 @@ namespace qvsim {
 
 bool SetFault(Faults& faults, const QString& name) {
   struct Named {
-    const char* name;
-    bool Faults::*flag;
+    const char* Name;
+    bool Faults::*Flag;
   };
   static constexpr Named kFlags[] = {
-      {"refuse", &Faults::refuse},
-      {"status-refuse", &Faults::statusRefuse},
-      {"status-silent", &Faults::statusSilent},
-      {"status-close", &Faults::statusClose},
-      {"silent", &Faults::silent},
-      {"close-mid-frame", &Faults::closeMidFrame},
-      {"garbage", &Faults::garbage},
-      {"frame-around-login", &Faults::frameAroundLogin},
+      {"refuse", &Faults::Refuse},
+      {"status-refuse", &Faults::StatusRefuse},
+      {"status-silent", &Faults::StatusSilent},
+      {"status-close", &Faults::StatusClose},
+      {"silent", &Faults::Silent},
+      {"close-mid-frame", &Faults::CloseMidFrame},
+      {"garbage", &Faults::Garbage},
+      {"frame-around-login", &Faults::FrameAroundLogin},
   };
   for (const Named& n : kFlags) {
-    if (name == QLatin1String(n.name)) {
-      faults.*n.flag = true;
+    if (name == QLatin1String(n.Name)) {
+      faults.*n.Flag = true;
       return true;
     }
   }

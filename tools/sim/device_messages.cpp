@@ -25,25 +25,25 @@ QByteArray MeasurementFrame(const Measurement& m, int frameSize) {
   QByteArray out;
   out.reserve(64);
   AppendU8(out, 14);
-  AppendU32(out, m.timeCounter);
-  AppendReal(out, m.mpxTotalKHz);
-  AppendReal(out, m.positivePeakKHz / 2);
-  AppendReal(out, m.negativePeakKHz / 2);
-  AppendReal(out, m.meanKHz);
-  AppendReal(out, m.minimumKHz);
-  AppendReal(out, m.leftDb);
-  AppendReal(out, m.rightDb);
-  AppendReal(out, m.rfDbuv);
-  AppendReal(out, m.pilotKHz);
-  AppendReal(out, m.rdsInjectionKHz);
-  AppendReal(out, m.multipathPercent);
-  AppendReal(out, m.rdsQualityPercent);
-  AppendReal(out, m.bitErrorRate);
-  AppendU16(out, m.frequency10kHz);
-  AppendU8(out, uint8_t((m.stereo ? 1 : 0) | (m.rds ? 4 : 0)));
+  AppendU32(out, m.TimeCounter);
+  AppendReal(out, m.MpxTotalKHz);
+  AppendReal(out, m.PositivePeakKHz / 2);
+  AppendReal(out, m.NegativePeakKHz / 2);
+  AppendReal(out, m.MeanKHz);
+  AppendReal(out, m.MinimumKHz);
+  AppendReal(out, m.LeftDb);
+  AppendReal(out, m.RightDb);
+  AppendReal(out, m.RfDbuv);
+  AppendReal(out, m.PilotKHz);
+  AppendReal(out, m.RdsInjectionKHz);
+  AppendReal(out, m.MultipathPercent);
+  AppendReal(out, m.RdsQualityPercent);
+  AppendReal(out, m.BitErrorRate);
+  AppendU16(out, m.Frequency10kHz);
+  AppendU8(out, uint8_t((m.Stereo ? 1 : 0) | (m.Rds ? 4 : 0)));
   if (frameSize >= 64) {
-    AppendU16(out, m.groupsA);
-    AppendU16(out, m.groupsB);
+    AppendU16(out, m.GroupsA);
+    AppendU16(out, m.GroupsB);
   }
   return out;
 }

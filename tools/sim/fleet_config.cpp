@@ -26,44 +26,44 @@ std::optional<uint8_t> ByteValue(const QJsonValue& v) {
 
 // Applies the per-device keys of a fleet file entry. An error text for a key with a bad value.
 QString ApplyDeviceKeys(const QJsonObject& o, DeviceConfig& d) {
-  if (o.contains(QLatin1String("name"))) d.name = o.value(QLatin1String("name")).toString();
-  if (o.contains(QLatin1String("site"))) d.site = o.value(QLatin1String("site")).toString();
+  if (o.contains(QLatin1String("name"))) d.Name = o.value(QLatin1String("name")).toString();
+  if (o.contains(QLatin1String("site"))) d.Site = o.value(QLatin1String("site")).toString();
   if (o.contains(QLatin1String("serial")))
-    d.serial = o.value(QLatin1String("serial")).toString().toLatin1().left(8);
+    d.Serial = o.value(QLatin1String("serial")).toString().toLatin1().left(8);
   if (o.contains(QLatin1String("password")))
-    d.password = o.value(QLatin1String("password")).toString().toLatin1();
+    d.Password = o.value(QLatin1String("password")).toString().toLatin1();
   if (o.contains(QLatin1String("frequency"))) {
     const double mhz = o.value(QLatin1String("frequency")).toDouble();
     if (mhz < 60 || mhz > 120) return QStringLiteral("frequency out of range");
-    d.frequency10kHz = MhzTo10kHz(mhz);
+    d.Frequency10kHz = MhzTo10kHz(mhz);
   }
   if (o.contains(QLatin1String("statusMode"))) {
-    d.statusMode = ByteValue(o.value(QLatin1String("statusMode")));
-    if (!d.statusMode) return QStringLiteral("statusMode must be 0..255");
+    d.StatusMode = ByteValue(o.value(QLatin1String("statusMode")));
+    if (!d.StatusMode) return QStringLiteral("statusMode must be 0..255");
   }
   if (o.contains(QLatin1String("loginCode"))) {
-    d.loginCode = ByteValue(o.value(QLatin1String("loginCode")));
-    if (!d.loginCode) return QStringLiteral("loginCode must be 0..255");
+    d.LoginCode = ByteValue(o.value(QLatin1String("loginCode")));
+    if (!d.LoginCode) return QStringLiteral("loginCode must be 0..255");
   }
   if (o.contains(QLatin1String("frameSize"))) {
-    d.frameSize = o.value(QLatin1String("frameSize")).toInt();
-    if (d.frameSize != 60 && d.frameSize != 64) return QStringLiteral("frameSize must be 60 or 64");
+    d.FrameSize = o.value(QLatin1String("frameSize")).toInt();
+    if (d.FrameSize != 60 && d.FrameSize != 64) return QStringLiteral("frameSize must be 60 or 64");
   }
   if (o.contains(QLatin1String("firmware")))
-    d.firmware = o.value(QLatin1String("firmware")).toString().toLatin1();
+    d.Firmware = o.value(QLatin1String("firmware")).toString().toLatin1();
   if (o.contains(QLatin1String("rfThreshold"))) {
     const auto t = ByteValue(o.value(QLatin1String("rfThreshold")));
     if (!t) return QStringLiteral("rfThreshold must be 0..255");
-    d.rfThresholdDbuv = *t;
+    d.RfThresholdDbuv = *t;
   }
   if (o.contains(QLatin1String("rate"))) {
-    d.rateHz = o.value(QLatin1String("rate")).toDouble();
-    if (!(d.rateHz > 0 && d.rateHz <= 1000)) return QStringLiteral("rate must be in (0, 1000]");
+    d.RateHz = o.value(QLatin1String("rate")).toDouble();
+    if (!(d.RateHz > 0 && d.RateHz <= 1000)) return QStringLiteral("rate must be in (0, 1000]");
   }
   if (o.contains(QLatin1String("silentAfter")))
-    d.faults.silentAfterSec = o.value(QLatin1String("silentAfter")).toDouble();
+    d.Faults.SilentAfterSec = o.value(QLatin1String("silentAfter")).toDouble();
   for (const QJsonValue& f : o.value(QLatin1String("faults")).toArray()) {
-    if (!SetFault(d.faults, f.toString()))
+    if (!SetFault(d.Faults, f.toString()))
       return QStringLiteral("unknown fault \"%1\"").arg(f.toString());
   }
   return {};
@@ -85,9 +85,9 @@ QByteArray SerialFor(const QByteArray& first, int index) {
 QJsonArray BuiltinPresets() {
   QJsonArray presets;
   for (const Station& s : BuiltinStations()) {
-    if (!s.rds) continue;
-    presets.append(QJsonObject{{QStringLiteral("frequency"), s.kHz / 10},
-                               {QStringLiteral("ps"), QString::fromLatin1(s.ps).trimmed()}});
+    if (!s.Rds) continue;
+    presets.append(QJsonObject{{QStringLiteral("frequency"), s.KHz / 10},
+                               {QStringLiteral("ps"), QString::fromLatin1(s.Ps).trimmed()}});
   }
   return presets;
 }
@@ -96,18 +96,18 @@ Fleet DefaultFleet(const DeviceConfig& defaults, int count, bool fixedFrequency)
   Fleet fleet;
   for (int i = 0; i < count; ++i) {
     DeviceConfig d = defaults;
-    d.serial = SerialFor(defaults.serial, i);
-    d.name = QStringLiteral("Device %1").arg(i + 1);
-    d.site = QStringLiteral("Site %1").arg(i + 1);
-    d.seed = defaults.seed + quint32(i);
-    if (!fixedFrequency) d.frequency10kHz = kDefaultTunings[size_t(i) % std::size(kDefaultTunings)];
-    fleet.devices.push_back(d);
+    d.Serial = SerialFor(defaults.Serial, i);
+    d.Name = QStringLiteral("Device %1").arg(i + 1);
+    d.Site = QStringLiteral("Site %1").arg(i + 1);
+    d.Seed = defaults.Seed + quint32(i);
+    if (!fixedFrequency) d.Frequency10kHz = kDefaultTunings[size_t(i) % std::size(kDefaultTunings)];
+    fleet.Devices.push_back(d);
     SiteConfig site;
-    site.name = d.site;
-    site.x = 100 + 60 * (i % 8);
-    site.y = 100 + 60 * (i / 8);
-    site.presets = BuiltinPresets();
-    fleet.sites.push_back(site);
+    site.Name = d.Site;
+    site.X = 100 + 60 * (i % 8);
+    site.Y = 100 + 60 * (i / 8);
+    site.Presets = BuiltinPresets();
+    fleet.Sites.push_back(site);
   }
   return fleet;
 }
@@ -117,14 +117,14 @@ FleetResult ParseFleet(const QByteArray& json, const DeviceConfig& defaults, qui
   QJsonParseError perr;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &perr);
   if (!doc.isObject()) {
-    r.error = QStringLiteral("fleet file is not a JSON object: %1").arg(perr.errorString());
+    r.Error = QStringLiteral("fleet file is not a JSON object: %1").arg(perr.errorString());
     return r;
   }
   const QJsonObject root = doc.object();
   if (root.contains(QLatin1String("basePort"))) {
     const int p = root.value(QLatin1String("basePort")).toInt(-1);
     if (p < 0 || p > 65535) {
-      r.error = QStringLiteral("basePort must be 0..65535");
+      r.Error = QStringLiteral("basePort must be 0..65535");
       return r;
     }
     basePort = quint16(p);
@@ -132,49 +132,49 @@ FleetResult ParseFleet(const QByteArray& json, const DeviceConfig& defaults, qui
   for (const QJsonValue& v : root.value(QLatin1String("sites")).toArray()) {
     const QJsonObject o = v.toObject();
     SiteConfig s;
-    s.name = o.value(QLatin1String("name")).toString();
-    s.x = o.value(QLatin1String("x")).toDouble();
-    s.y = o.value(QLatin1String("y")).toDouble();
-    s.presets = o.value(QLatin1String("presets")).toArray();
-    r.fleet.sites.push_back(s);
+    s.Name = o.value(QLatin1String("name")).toString();
+    s.X = o.value(QLatin1String("x")).toDouble();
+    s.Y = o.value(QLatin1String("y")).toDouble();
+    s.Presets = o.value(QLatin1String("presets")).toArray();
+    r.Fleet.Sites.push_back(s);
   }
   const QJsonArray devices = root.value(QLatin1String("devices")).toArray();
   for (qsizetype i = 0; i < devices.size(); ++i) {
     DeviceConfig d = defaults;
-    d.serial = SerialFor(defaults.serial, int(i));
-    d.name = QStringLiteral("Device %1").arg(i + 1);
-    d.seed = defaults.seed + quint32(i);
+    d.Serial = SerialFor(defaults.Serial, int(i));
+    d.Name = QStringLiteral("Device %1").arg(i + 1);
+    d.Seed = defaults.Seed + quint32(i);
     const QString err = ApplyDeviceKeys(devices.at(i).toObject(), d);
     if (!err.isEmpty()) {
-      r.error = QStringLiteral("device %1: %2").arg(i + 1).arg(err);
+      r.Error = QStringLiteral("device %1: %2").arg(i + 1).arg(err);
       return r;
     }
-    if (d.site.isEmpty()) d.site = d.name;
-    const bool known = std::any_of(r.fleet.sites.begin(), r.fleet.sites.end(),
-                                   [&](const SiteConfig& s) { return s.name == d.site; });
+    if (d.Site.isEmpty()) d.Site = d.Name;
+    const bool known = std::any_of(r.Fleet.Sites.begin(), r.Fleet.Sites.end(),
+                                   [&](const SiteConfig& s) { return s.Name == d.Site; });
     if (!known) {
       SiteConfig s;
-      s.name = d.site;
-      r.fleet.sites.push_back(s);
+      s.Name = d.Site;
+      r.Fleet.Sites.push_back(s);
     }
-    r.fleet.devices.push_back(d);
+    r.Fleet.Devices.push_back(d);
   }
-  if (r.fleet.devices.empty()) r.error = QStringLiteral("fleet file lists no devices");
+  if (r.Fleet.Devices.empty()) r.Error = QStringLiteral("fleet file lists no devices");
   return r;
 }
 
 QString AssignPorts(Fleet& fleet, quint16 base) {
-  for (size_t i = 0; i < fleet.devices.size(); ++i) {
-    DeviceConfig& d = fleet.devices[i];
+  for (size_t i = 0; i < fleet.Devices.size(); ++i) {
+    DeviceConfig& d = fleet.Devices[i];
     if (base == 0) {
-      d.dataPort = d.statusPort = d.audioPort = 0;
+      d.DataPort = d.StatusPort = d.AudioPort = 0;
       continue;
     }
     const size_t data = base + 3 * i;
     if (data + 2 > 65535) return QStringLiteral("ports run past 65535");
-    d.dataPort = quint16(data);
-    d.statusPort = quint16(data + 1);
-    d.audioPort = quint16(data + 2);
+    d.DataPort = quint16(data);
+    d.StatusPort = quint16(data + 1);
+    d.AudioPort = quint16(data + 2);
   }
   return {};
 }

@@ -11,13 +11,13 @@
 namespace qvsim {
 
 struct Fleet {
-  std::vector<DeviceConfig> devices;
-  std::vector<SiteConfig> sites;
+  std::vector<DeviceConfig> Devices;
+  std::vector<SiteConfig> Sites;
 };
 
 struct FleetResult {
-  Fleet fleet;
-  QString error;  // empty on success
+  qvsim::Fleet Fleet;
+  QString Error;  // empty on success
 };
 
 constexpr quint16 kDefaultBasePort = 17300;

@@ -16,11 +16,11 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const qvsim::OptionsResult parsed = qvsim::ParseOptions(app.arguments());
-  if (!parsed.error.isEmpty()) {
-    std::fprintf(stderr, "%s\n", qPrintable(parsed.error));
+  if (!parsed.Error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(parsed.Error));
     return 2;
   }
-  qvsim::Fleet fleet = parsed.options.fleet;
+  qvsim::Fleet fleet = parsed.Options.Fleet;
   const QString signalError = qvsim::InstallQuitSignals(&app);
   if (!signalError.isEmpty()) {
     std::fprintf(stderr, "qv7300sim: %s\n", qPrintable(signalError));
@@ -28,25 +28,25 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::unique_ptr<qvsim::SimulatedDevice>> devices;
-  for (size_t i = 0; i < fleet.devices.size(); ++i) {
-    auto device = std::make_unique<qvsim::SimulatedDevice>(int(i), fleet.devices[i]);
+  for (size_t i = 0; i < fleet.Devices.size(); ++i) {
+    auto device = std::make_unique<qvsim::SimulatedDevice>(int(i), fleet.Devices[i]);
     const QString err = device->Listen();
     if (!err.isEmpty()) {
       std::fprintf(stderr, "qv7300sim: device %zu: %s\n", i + 1, qPrintable(err));
       return 1;
     }
-    fleet.devices[i].dataPort = device->dataPort();
-    fleet.devices[i].statusPort = device->statusPort();
-    fleet.devices[i].audioPort = device->audioPort();
+    fleet.Devices[i].DataPort = device->dataPort();
+    fleet.Devices[i].StatusPort = device->statusPort();
+    fleet.Devices[i].AudioPort = device->audioPort();
     devices.push_back(std::move(device));
   }
 
-  if (!parsed.options.directoryFile.isEmpty()) {
+  if (!parsed.Options.DirectoryFile.isEmpty()) {
     const QByteArray json = qvsim::BuildDirectory(fleet).toJson(QJsonDocument::Indented);
-    const auto result = qvsim::WriteFileAtomically(parsed.options.directoryFile, json, 0600);
+    const auto result = qvsim::WriteFileAtomically(parsed.Options.DirectoryFile, json, 0600);
     if (result != qvsim::WriteResult::Ok) {
       std::fprintf(stderr, "qv7300sim: directory file %s: %s\n",
-                   qPrintable(parsed.options.directoryFile), qvsim::Describe(result));
+                   qPrintable(parsed.Options.DirectoryFile), qvsim::Describe(result));
       return 1;
     }
   }
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   for (const auto& d : devices) {
     qvsim::EmitEvent({{"event", QStringLiteral("listening")},
                       {"index", d->index()},
-                      {"serial", QString::fromLatin1(d->config().serial)},
+                      {"serial", QString::fromLatin1(d->config().Serial)},
                       {"dataPort", d->dataPort()},
                       {"statusPort", d->statusPort()},
                       {"audioPort", d->audioPort()}});

@@ -7,25 +7,25 @@
 namespace qvsim {
 
 struct Measurement {
-  uint32_t timeCounter = 0;  // device time, 10 ms units
-  float mpxTotalKHz = 0;
-  float positivePeakKHz = 0;
-  float negativePeakKHz = 0;
-  float meanKHz = 0;
-  float minimumKHz = 0;
-  float leftDb = 0;
-  float rightDb = 0;
-  float rfDbuv = 0;
-  float pilotKHz = 0;
-  float rdsInjectionKHz = 0;
-  float multipathPercent = 0;
-  float rdsQualityPercent = 0;
-  float bitErrorRate = 0;
-  uint16_t frequency10kHz = 0;
-  bool stereo = false;
-  bool rds = false;
-  uint16_t groupsA = 0;  // bit n: group nA received since the previous frame
-  uint16_t groupsB = 0;
+  uint32_t TimeCounter = 0;  // device time, 10 ms units
+  float MpxTotalKHz = 0;
+  float PositivePeakKHz = 0;
+  float NegativePeakKHz = 0;
+  float MeanKHz = 0;
+  float MinimumKHz = 0;
+  float LeftDb = 0;
+  float RightDb = 0;
+  float RfDbuv = 0;
+  float PilotKHz = 0;
+  float RdsInjectionKHz = 0;
+  float MultipathPercent = 0;
+  float RdsQualityPercent = 0;
+  float BitErrorRate = 0;
+  uint16_t Frequency10kHz = 0;
+  bool Stereo = false;
+  bool Rds = false;
+  uint16_t GroupsA = 0;  // bit n: group nA received since the previous frame
+  uint16_t GroupsB = 0;
 };
 
 }  // namespace qvsim

@@ -72,90 +72,90 @@ OptionsResult ParseOptions(const QStringList& args) {
   for (const char* f : faultNames) p.addOption(Opt(f, "Fault injection."));
 
   if (!p.parse(args)) {
-    r.error = p.errorText();
+    r.Error = p.errorText();
     return r;
   }
   if (p.isSet(QStringLiteral("help"))) {
-    r.error = p.helpText();
+    r.Error = p.helpText();
     return r;
   }
   if (!p.positionalArguments().isEmpty()) {
-    r.error = QStringLiteral("unexpected argument %1").arg(p.positionalArguments().first());
+    r.Error = QStringLiteral("unexpected argument %1").arg(p.positionalArguments().first());
     return r;
   }
 
   DeviceConfig d;
-  d.password = "qv7300";
-  d.serial = "SIM00001";
+  d.Password = "qv7300";
+  d.Serial = "SIM00001";
   double v = 0;
   QString err;
   auto number = [&](const QCommandLineOption& o, double low, double high) {
     if (err.isEmpty() && p.isSet(o)) return (err = ReadNumber(p, o, low, high, v)).isEmpty();
     return false;
   };
-  if (p.isSet(password)) d.password = p.value(password).toLatin1();
+  if (p.isSet(password)) d.Password = p.value(password).toLatin1();
   if (p.isSet(passwordFile)) {
     QFile f(p.value(passwordFile));
     if (!f.open(QIODevice::ReadOnly)) {
-      r.error = QStringLiteral("cannot read the password file");
+      r.Error = QStringLiteral("cannot read the password file");
       return r;
     }
     QByteArray line = f.readLine(4096);
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    d.password = line;
+    d.Password = line;
   }
-  if (p.isSet(serial)) d.serial = p.value(serial).toLatin1().left(8);
-  if (p.isSet(firmware)) d.firmware = p.value(firmware).toLatin1();
-  if (number(rate, 0.1, 1000)) d.rateHz = v;
+  if (p.isSet(serial)) d.Serial = p.value(serial).toLatin1().left(8);
+  if (p.isSet(firmware)) d.Firmware = p.value(firmware).toLatin1();
+  if (number(rate, 0.1, 1000)) d.RateHz = v;
   if (number(frameSize, 60, 64)) {
-    d.frameSize = int(v);
-    if (d.frameSize != 60 && d.frameSize != 64)
+    d.FrameSize = int(v);
+    if (d.FrameSize != 60 && d.FrameSize != 64)
       err = QStringLiteral("--frame-size must be 60 or 64");
   }
-  if (number(frequency, 60, 120)) d.frequency10kHz = uint16_t(std::lround(v * 100));
-  if (number(rfThreshold, 0, 255)) d.rfThresholdDbuv = uint8_t(v);
+  if (number(frequency, 60, 120)) d.Frequency10kHz = uint16_t(std::lround(v * 100));
+  if (number(rfThreshold, 0, 255)) d.RfThresholdDbuv = uint8_t(v);
   if (number(seed, 0, 4294967295.0))
-    d.seed = quint32(v);
+    d.Seed = quint32(v);
   else if (!p.isSet(seed))
-    d.seed = QRandomGenerator::system()->generate();
-  if (number(loginCode, 0, 255)) d.loginCode = uint8_t(v);
-  if (number(statusMode, 0, 255)) d.statusMode = uint8_t(v);
-  if (number(silentAfter, 0.001, 86400)) d.faults.silentAfterSec = v;
+    d.Seed = QRandomGenerator::system()->generate();
+  if (number(loginCode, 0, 255)) d.LoginCode = uint8_t(v);
+  if (number(statusMode, 0, 255)) d.StatusMode = uint8_t(v);
+  if (number(silentAfter, 0.001, 86400)) d.Faults.SilentAfterSec = v;
   for (const char* f : faultNames)
-    if (p.isSet(QString::fromLatin1(f))) SetFault(d.faults, QString::fromLatin1(f));
-  if (number(audioMetaint, 0, 1 << 20)) d.audio.metaint = int(v);
-  if (number(audioKbps, 32, 320)) d.audio.kbps = int(v);
-  if (p.isSet(QStringLiteral("audio-404"))) d.audio.fault = AudioFault::NotFound;
-  if (p.isSet(QStringLiteral("audio-close"))) d.audio.fault = AudioFault::CloseMidStream;
-  if (p.isSet(QStringLiteral("audio-silent"))) d.audio.fault = AudioFault::GoSilent;
+    if (p.isSet(QString::fromLatin1(f))) SetFault(d.Faults, QString::fromLatin1(f));
+  if (number(audioMetaint, 0, 1 << 20)) d.Audio.Metaint = int(v);
+  if (number(audioKbps, 32, 320)) d.Audio.Kbps = int(v);
+  if (p.isSet(QStringLiteral("audio-404"))) d.Audio.Fault = AudioFault::NotFound;
+  if (p.isSet(QStringLiteral("audio-close"))) d.Audio.Fault = AudioFault::CloseMidStream;
+  if (p.isSet(QStringLiteral("audio-silent"))) d.Audio.Fault = AudioFault::GoSilent;
   int count = 1;
   if (number(devices, 1, 1000)) count = int(v);
   quint16 base = kDefaultBasePort;
   if (!err.isEmpty()) {
-    r.error = err;
+    r.Error = err;
     return r;
   }
 
   if (p.isSet(fleet)) {
     QFile f(p.value(fleet));
     if (!f.open(QIODevice::ReadOnly)) {
-      r.error = QStringLiteral("cannot read the fleet file %1").arg(p.value(fleet));
+      r.Error = QStringLiteral("cannot read the fleet file %1").arg(p.value(fleet));
       return r;
     }
     FleetResult fr = ParseFleet(f.readAll(), d, base);
-    if (!fr.error.isEmpty()) {
-      r.error = fr.error;
+    if (!fr.Error.isEmpty()) {
+      r.Error = fr.Error;
       return r;
     }
-    r.options.fleet = std::move(fr.fleet);
+    r.Options.Fleet = std::move(fr.Fleet);
   } else {
-    r.options.fleet = DefaultFleet(d, count, p.isSet(frequency));
+    r.Options.Fleet = DefaultFleet(d, count, p.isSet(frequency));
   }
   // An explicit --port wins over the fleet file's basePort.
   if (number(port, 0, 65535)) base = quint16(v);
-  if (err.isEmpty()) err = AssignPorts(r.options.fleet, base);
-  r.error = err;
-  r.options.directoryFile = p.value(writeDirectory);
+  if (err.isEmpty()) err = AssignPorts(r.Options.Fleet, base);
+  r.Error = err;
+  r.Options.DirectoryFile = p.value(writeDirectory);
   return r;
 }
 

@@ -9,13 +9,13 @@
 namespace qvsim {
 
 struct Options {
-  Fleet fleet;
-  QString directoryFile;  // empty: none written
+  qvsim::Fleet Fleet;
+  QString DirectoryFile;  // empty: none written
 };
 
 struct OptionsResult {
-  Options options;
-  QString error;  // empty on success
+  qvsim::Options Options;
+  QString Error;  // empty on success
 };
 
 // `args` includes the program name first, as QCoreApplication::arguments() gives it.

@@ -17,7 +17,7 @@ bool Tick(qint64& next, qint64 now, qint64 period) {
 std::vector<QByteArray> PeriodicMessages::Due(qint64 nowMs, const Station* station,
                                               const QDateTime& utc, int utcOffsetSeconds) {
   std::vector<QByteArray> out;
-  const bool rds = station && station->rds;
+  const bool rds = station && station->Rds;
   if (Tick(nextClock_, nowMs, kClockEveryMs) && rds) {
     out.push_back(ClockTimeMessage(utc, utcOffsetSeconds));
     clockSent_ = true;
@@ -26,7 +26,7 @@ std::vector<QByteArray> PeriodicMessages::Due(qint64 nowMs, const Station* stati
   if (Tick(nextPs_, nowMs, kPsEveryMs) && rds) out.push_back(PsMessage(*station));
   if (Tick(nextRadioText_, nowMs, kRadioTextEveryMs) && rds) {
     out.push_back(
-        RadioTextMessage(radioTextB_ ? station->radioTextB : station->radioTextA, radioTextB_));
+        RadioTextMessage(radioTextB_ ? station->RadioTextB : station->RadioTextA, radioTextB_));
     radioTextB_ = !radioTextB_;
   }
   if (Tick(nextAf_, nowMs, kAfEveryMs) && rds) out.push_back(AfMessage(*station));

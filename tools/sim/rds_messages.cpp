@@ -9,16 +9,16 @@ namespace qvsim {
 QByteArray PiMessage(const Station& s) {
   QByteArray out;
   AppendU8(out, 15);
-  AppendU16(out, s.pi);
-  AppendU8(out, uint8_t((s.pty & 0x1F) | (s.tp ? 0x20 : 0)));
+  AppendU16(out, s.Pi);
+  AppendU8(out, uint8_t((s.Pty & 0x1F) | (s.Tp ? 0x20 : 0)));
   return out;
 }
 
 QByteArray PsMessage(const Station& s) {
   QByteArray out;
   AppendU8(out, 16);
-  AppendText(out, s.ps, 8, ' ');
-  AppendU8(out, uint8_t((s.di & 0x0F) | (s.music ? 0x10 : 0) | (s.ta ? 0x20 : 0)));
+  AppendText(out, s.Ps, 8, ' ');
+  AppendU8(out, uint8_t((s.Di & 0x0F) | (s.Music ? 0x10 : 0) | (s.Ta ? 0x20 : 0)));
   return out;
 }
 
@@ -53,24 +53,24 @@ uint8_t AfCode(int kHz) { return uint8_t((kHz - 87500) / 100); }
 QByteArray AfMessage(const Station& s) {
   QByteArray out;
   AppendU8(out, 19);
-  if (!s.afMethodB) {
+  if (!s.AfMethodB) {
     AppendU8(out, 1);
-    AppendU8(out, uint8_t(s.afs.size()));
-    for (const AlternativeFrequency& af : s.afs) AppendU8(out, AfCode(af.kHz));
+    AppendU8(out, uint8_t(s.Afs.size()));
+    for (const AlternativeFrequency& af : s.Afs) AppendU8(out, AfCode(af.KHz));
     return out;
   }
   // Method B: each pair names the tuned frequency and one alternative; ascending order means the
   // same programme, descending order a regional variant.
-  const uint8_t tuned = AfCode(s.kHz);
+  const uint8_t tuned = AfCode(s.KHz);
   AppendU8(out, 2);
-  AppendU8(out, uint8_t(1 + 2 * s.afs.size()));
+  AppendU8(out, uint8_t(1 + 2 * s.Afs.size()));
   AppendU8(out, tuned);
-  for (const AlternativeFrequency& af : s.afs) {
-    const uint8_t code = AfCode(af.kHz);
+  for (const AlternativeFrequency& af : s.Afs) {
+    const uint8_t code = AfCode(af.KHz);
     const uint8_t low = std::min(code, tuned);
     const uint8_t high = std::max(code, tuned);
-    AppendU8(out, af.regional ? high : low);
-    AppendU8(out, af.regional ? low : high);
+    AppendU8(out, af.Regional ? high : low);
+    AppendU8(out, af.Regional ? low : high);
   }
   return out;
 }

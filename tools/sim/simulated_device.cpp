@@ -11,10 +11,10 @@ SimulatedDevice::SimulatedDevice(int index, DeviceConfig config, QObject* parent
     : QObject(parent),
       index_(index),
       config_(std::move(config)),
-      rnd_(config_.seed),
+      rnd_(config_.Seed),
       timeBase_(rnd_.Next() % 1000000),
-      frequency10kHz_(config_.frequency10kHz),
-      audioStream_(config_.audio) {
+      frequency10kHz_(config_.Frequency10kHz),
+      audioStream_(config_.Audio) {
   uptime_.start();
   connect(&data_, &QTcpServer::newConnection, this, &SimulatedDevice::OnDataConnection);
   connect(&status_, &QTcpServer::newConnection, this, &SimulatedDevice::OnStatusConnection);
@@ -35,10 +35,10 @@ QString SimulatedDevice::Open(QTcpServer& server, quint16 port, bool refuse, qui
 }
 
 QString SimulatedDevice::Listen() {
-  QString err = Open(data_, config_.dataPort, config_.faults.refuse, dataPort_);
+  QString err = Open(data_, config_.DataPort, config_.Faults.Refuse, dataPort_);
   if (err.isEmpty())
-    err = Open(status_, config_.statusPort, config_.faults.statusRefuse, statusPort_);
-  if (err.isEmpty()) err = Open(audio_, config_.audioPort, false, audioPort_);
+    err = Open(status_, config_.StatusPort, config_.Faults.StatusRefuse, statusPort_);
+  if (err.isEmpty()) err = Open(audio_, config_.AudioPort, false, audioPort_);
   return err;
 }
 
@@ -60,7 +60,7 @@ void SimulatedDevice::SetLoggedIn(const DataSession* s, bool in) {
 }
 
 uint8_t SimulatedDevice::StatusMode() const {
-  if (config_.statusMode) return *config_.statusMode;
+  if (config_.StatusMode) return *config_.StatusMode;
   return loggedIn_.isEmpty() ? 0 : 2;
 }
 

@@ -8,26 +8,26 @@
 namespace qvsim {
 
 struct AlternativeFrequency {
-  int kHz = 0;
-  bool regional = false;  // a regional variant rather than the same programme (method B only)
+  int KHz = 0;
+  bool Regional = false;  // a regional variant rather than the same programme (method B only)
 };
 
 struct Station {
-  int kHz = 0;
-  double levelDbuv = 0;
-  bool stereo = false;
-  bool rds = false;
-  uint16_t pi = 0;
-  uint8_t pty = 0;
-  QByteArray ps;          // up to 8 characters
-  QByteArray radioTextA;  // up to 64 characters
-  QByteArray radioTextB;
-  bool tp = false;
-  bool ta = false;
-  bool music = true;
-  uint8_t di = 0;  // decoder identification d0..d3 in bits 0..3
-  std::vector<AlternativeFrequency> afs;
-  bool afMethodB = false;
+  int KHz = 0;
+  double LevelDbuv = 0;
+  bool Stereo = false;
+  bool Rds = false;
+  uint16_t Pi = 0;
+  uint8_t Pty = 0;
+  QByteArray Ps;          // up to 8 characters
+  QByteArray RadioTextA;  // up to 64 characters
+  QByteArray RadioTextB;
+  bool Tp = false;
+  bool Ta = false;
+  bool Music = true;
+  uint8_t Di = 0;  // decoder identification d0..d3 in bits 0..3
+  std::vector<AlternativeFrequency> Afs;
+  bool AfMethodB = false;
 };
 
 const std::vector<Station>& BuiltinStations();

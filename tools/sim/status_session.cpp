@@ -20,17 +20,17 @@ StatusSession::StatusSession(SimulatedDevice& device, QTcpSocket* socket)
 
 void StatusSession::OnReadyRead() {
   pending_ += socket_->readAll();
-  const auto& faults = device_.config().faults;
+  const auto& faults = device_.config().Faults;
   qsizetype at;
   while ((at = pending_.indexOf(kRequest)) >= 0) {
     pending_.remove(0, at + kRequest.size());
-    if (faults.statusSilent) continue;
-    if (faults.statusClose) {
+    if (faults.StatusSilent) continue;
+    if (faults.StatusClose) {
       socket_->disconnectFromHost();
       return;
     }
     const uint8_t mode = device_.StatusMode();
-    socket_->write(StatusAnswer(mode, device_.config().serial));
+    socket_->write(StatusAnswer(mode, device_.config().Serial));
     EmitEvent({{"event", QStringLiteral("status")}, {"index", device_.index()}, {"mode", mode}});
   }
   // Keep only what may still be the start of a request.

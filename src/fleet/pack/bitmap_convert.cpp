@@ -38,8 +38,8 @@ QString TooLargeText(qint64 width, qint64 height) {
 template <class R>
 R Failure(BitmapStatus status, QString message) {
   R result;
-  result.status = status;
-  result.message = std::move(message);
+  result.Status = status;
+  result.Message = std::move(message);
   return result;
 }
 
@@ -59,7 +59,7 @@ TBitmapResult ImageToBitmap(const QImage& image) {
   const qint64 offset = kFileHeaderSize + kInfoHeaderSize;
 
   TBitmapResult result;
-  QByteArray& out = result.bitmap;
+  QByteArray& out = result.Bitmap;
   out = QByteArray(static_cast<qsizetype>(offset + pixelBytes), '\0');
   out[0] = 'B';
   out[1] = 'M';
@@ -175,8 +175,8 @@ TImageResult BitmapToImage(const QByteArray& bitmap) {
   QImageReader reader(&buffer, "bmp");
   reader.setAllocationLimit(kAllocationLimitMb);
   TImageResult result;
-  result.image = reader.read();
-  if (result.image.isNull()) return damaged(reader.errorString());
+  result.Image = reader.read();
+  if (result.Image.isNull()) return damaged(reader.errorString());
   return result;
 }
 

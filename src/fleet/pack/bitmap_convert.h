@@ -20,15 +20,15 @@ enum class BitmapStatus {
 };
 
 struct TBitmapResult {
-  BitmapStatus status = BitmapStatus::Ok;
-  QString message;    // English reason; empty when ok
-  QByteArray bitmap;  // the BMP file's bytes
+  BitmapStatus Status = BitmapStatus::Ok;
+  QString Message;    // English reason; empty when ok
+  QByteArray Bitmap;  // the BMP file's bytes
 };
 
 struct TImageResult {
-  BitmapStatus status = BitmapStatus::Ok;
-  QString message;
-  QImage image;
+  BitmapStatus Status = BitmapStatus::Ok;
+  QString Message;
+  QImage Image;
 };
 
 // `image` as a 24-bit bottom-up BMP file; transparent pixels are blended over white.

@@ -88,8 +88,8 @@ PackResult TItemPackager::LoadFromFile(const QString& path) {
 
 PackResult TItemPackager::LoadFromStream(QIODevice& stream) {
   const TReadBytes read = ReadWhole(stream, kMaxFileSize);
-  if (!read.result.ok()) return read.result;
-  return Parse(read.data);
+  if (!read.Result.ok()) return read.Result;
+  return Parse(read.Data);
 }
 
 PackResult TItemPackager::Parse(QByteArrayView file) {
@@ -141,7 +141,7 @@ PackResult TItemPackager::Parse(QByteArrayView file) {
                               i);
     }
     TInflated inflated = Decompress(file.sliced(blockOffset, blockSize), budget);
-    switch (inflated.status) {
+    switch (inflated.Status) {
       case PackStatus::Ok:
         break;
       case PackStatus::TooLarge:
@@ -162,10 +162,10 @@ PackResult TItemPackager::Parse(QByteArrayView file) {
             PackStatus::BadData,
             QStringLiteral("%1: its data block does not inflate").arg(Describe(i, entry)), i);
     }
-    budget -= inflated.data.size();
+    budget -= inflated.Data.size();
 
     auto item = std::make_unique<TPackItem>();
-    item->SetData(inflated.data);
+    item->SetData(inflated.Data);
     item->Id = ReadI32(entry + 8);
     const QByteArrayView name(entry + 12, TPackItem::kNameSize);
     const qsizetype zero = name.indexOf('\0');

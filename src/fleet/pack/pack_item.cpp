@@ -25,8 +25,8 @@ QString TPackItem::GetName() const {
 
 PackResult TPackItem::LoadData(QIODevice& stream) {
   TReadBytes read = ReadWhole(stream, kMaxDataSize);
-  if (!read.result.ok()) return read.result;
-  SetData(read.data);
+  if (!read.Result.ok()) return read.Result;
+  SetData(read.Data);
   return {};
 }
 

@@ -22,11 +22,11 @@ enum class PackStatus {
 };
 
 struct PackResult {
-  PackStatus status = PackStatus::Ok;
-  int item = -1;    // index of the item concerned, -1 for the pack as a whole
-  QString message;  // English text for people; empty when ok
+  PackStatus Status = PackStatus::Ok;
+  int Item = -1;    // index of the item concerned, -1 for the pack as a whole
+  QString Message;  // English text for people; empty when ok
 
-  bool ok() const { return status == PackStatus::Ok; }
+  bool ok() const { return Status == PackStatus::Ok; }
   static PackResult Fail(PackStatus status, QString message, int item = -1) {
     return {status, item, std::move(message)};
   }

@@ -15,30 +15,30 @@ TReadBytes ReadWhole(QIODevice& device, qint64 limit) {
   TReadBytes read;
   if (!device.isSequential()) {
     if (!device.seek(0)) {
-      read.result = PackResult::Fail(PackStatus::ReadFailed, device.errorString());
+      read.Result = PackResult::Fail(PackStatus::ReadFailed, device.errorString());
       return read;
     }
     if (device.size() > limit) {
-      read.result = TooLarge(limit);
+      read.Result = TooLarge(limit);
       return read;
     }
-    read.data.reserve(static_cast<qsizetype>(device.size() + kChunk));
+    read.Data.reserve(static_cast<qsizetype>(device.size() + kChunk));
   }
   for (;;) {
-    const qint64 room = limit + 1 - read.data.size();
+    const qint64 room = limit + 1 - read.Data.size();
     const qint64 want = std::min(kChunk, room);
-    const qsizetype at = read.data.size();
-    read.data.resize(at + static_cast<qsizetype>(want));
-    const qint64 got = device.read(read.data.data() + at, want);
+    const qsizetype at = read.Data.size();
+    read.Data.resize(at + static_cast<qsizetype>(want));
+    const qint64 got = device.read(read.Data.data() + at, want);
     if (got < 0) {
-      read.result = PackResult::Fail(PackStatus::ReadFailed, device.errorString());
-      read.data.clear();
+      read.Result = PackResult::Fail(PackStatus::ReadFailed, device.errorString());
+      read.Data.clear();
       return read;
     }
-    read.data.resize(at + static_cast<qsizetype>(got));
-    if (read.data.size() > limit) {
-      read.result = TooLarge(limit);
-      read.data.clear();
+    read.Data.resize(at + static_cast<qsizetype>(got));
+    if (read.Data.size() > limit) {
+      read.Result = TooLarge(limit);
+      read.Data.clear();
       return read;
     }
     if (got == 0) return read;

@@ -9,8 +9,8 @@
 namespace qv {
 
 struct TReadBytes {
-  PackResult result;
-  QByteArray data;
+  PackResult Result;
+  QByteArray Data;
 };
 
 // Everything from the start of `device` (from its current position when it is sequential).

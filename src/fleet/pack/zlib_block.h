@@ -12,8 +12,8 @@ namespace qv {
 QByteArray ZlibCompress(QByteArrayView data);
 
 struct TInflated {
-  PackStatus status = PackStatus::Ok;  // Ok, BadData, SizeMismatch or TooLarge
-  QByteArray data;
+  PackStatus Status = PackStatus::Ok;  // Ok, BadData, SizeMismatch or TooLarge
+  QByteArray Data;
 };
 
 // Inflates `block`, which must hold exactly one complete zlib stream and nothing after it, to at

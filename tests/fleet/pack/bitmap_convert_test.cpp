@@ -37,8 +37,8 @@ QImage Sample() {
 
 TEST(BitmapConvert, PngBecomesBottomUp24BitBitmap) {
   const qv::TBitmapResult result = qv::PictureToBitmap(Encode(Sample(), "PNG"));
-  ASSERT_EQ(result.status, BitmapStatus::Ok) << result.message.toStdString();
-  const QByteArray& bmp = result.bitmap;
+  ASSERT_EQ(result.Status, BitmapStatus::Ok) << result.Message.toStdString();
+  const QByteArray& bmp = result.Bitmap;
   const int stride = 16;  // 5 pixels x 3 bytes, padded to a multiple of 4
   ASSERT_EQ(bmp.size(), 54 + stride * 3);
   EXPECT_EQ(bmp.left(2), QByteArray("BM"));
@@ -66,10 +66,10 @@ TEST(BitmapConvert, PngBecomesBottomUp24BitBitmap) {
   }
 
   const qv::TImageResult back = qv::BitmapToImage(bmp);
-  ASSERT_EQ(back.status, BitmapStatus::Ok) << back.message.toStdString();
-  ASSERT_EQ(back.image.size(), QSize(5, 3));
+  ASSERT_EQ(back.Status, BitmapStatus::Ok) << back.Message.toStdString();
+  ASSERT_EQ(back.Image.size(), QSize(5, 3));
   for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(back.image.pixel(x, y), Colour(x, y));
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(back.Image.pixel(x, y), Colour(x, y));
   }
 }
 
@@ -78,8 +78,8 @@ TEST(BitmapConvert, TransparencyIsBlendedOverWhite) {
   image.setPixel(0, 0, qRgba(0, 0, 0, 0));
   image.setPixel(1, 0, qRgba(200, 0, 100, 128));
   const qv::TBitmapResult result = qv::PictureToBitmap(Encode(image, "PNG"));
-  ASSERT_EQ(result.status, BitmapStatus::Ok);
-  const QByteArray& bmp = result.bitmap;
+  ASSERT_EQ(result.Status, BitmapStatus::Ok);
+  const QByteArray& bmp = result.Bitmap;
   EXPECT_EQ(bmp.mid(54, 3), QByteArray("\xff\xff\xff"));
   EXPECT_NEAR(static_cast<uint8_t>(bmp[57]), 100 * 128 / 255 + 127, 1);
   EXPECT_NEAR(static_cast<uint8_t>(bmp[58]), 127, 1);
@@ -90,10 +90,10 @@ TEST(BitmapConvert, JpegIsConverted) {
   QImage image(16, 8, QImage::Format_RGB32);
   image.fill(qRgb(200, 120, 40));
   const qv::TBitmapResult result = qv::PictureToBitmap(Encode(image, "JPEG", 95));
-  ASSERT_EQ(result.status, BitmapStatus::Ok) << result.message.toStdString();
-  const qv::TImageResult back = qv::BitmapToImage(result.bitmap);
-  ASSERT_EQ(back.image.size(), QSize(16, 8));
-  const QRgb c = back.image.pixel(8, 4);
+  ASSERT_EQ(result.Status, BitmapStatus::Ok) << result.Message.toStdString();
+  const qv::TImageResult back = qv::BitmapToImage(result.Bitmap);
+  ASSERT_EQ(back.Image.size(), QSize(16, 8));
+  const QRgb c = back.Image.pixel(8, 4);
   EXPECT_NEAR(qRed(c), 200, 4);
   EXPECT_NEAR(qGreen(c), 120, 4);
   EXPECT_NEAR(qBlue(c), 40, 4);
@@ -107,24 +107,24 @@ TEST(BitmapConvert, PalettedBitmapsAreRead) {
   const QByteArray bmp = Encode(image, "BMP");
   ASSERT_LE(U16(bmp, 28), 8);  // Qt picks 4 or 8 bits for a small palette
   const qv::TImageResult back = qv::BitmapToImage(bmp);
-  ASSERT_EQ(back.status, BitmapStatus::Ok) << back.message.toStdString();
-  EXPECT_EQ(back.image.pixel(0, 0), qRgb(255, 0, 0));
-  EXPECT_EQ(back.image.pixel(2, 1), qRgb(0, 0, 255));
+  ASSERT_EQ(back.Status, BitmapStatus::Ok) << back.Message.toStdString();
+  EXPECT_EQ(back.Image.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(back.Image.pixel(2, 1), qRgb(0, 0, 255));
 }
 
 TEST(BitmapConvert, OtherPicturesAreRefused) {
-  EXPECT_EQ(qv::PictureToBitmap("plain text, no picture").status, BitmapStatus::Unreadable);
-  EXPECT_EQ(qv::PictureToBitmap({}).status, BitmapStatus::Unreadable);
-  EXPECT_EQ(qv::PictureToBitmap(Encode(Sample(), "PNG").left(60)).status, BitmapStatus::Unreadable);
-  EXPECT_EQ(qv::ImageToBitmap(QImage()).status, BitmapStatus::Unreadable);
+  EXPECT_EQ(qv::PictureToBitmap("plain text, no picture").Status, BitmapStatus::Unreadable);
+  EXPECT_EQ(qv::PictureToBitmap({}).Status, BitmapStatus::Unreadable);
+  EXPECT_EQ(qv::PictureToBitmap(Encode(Sample(), "PNG").left(60)).Status, BitmapStatus::Unreadable);
+  EXPECT_EQ(qv::ImageToBitmap(QImage()).Status, BitmapStatus::Unreadable);
 }
 
 TEST(BitmapConvert, DamagedBitmapsAreRefused) {
-  const QByteArray good = qv::ImageToBitmap(Sample()).bitmap;
+  const QByteArray good = qv::ImageToBitmap(Sample()).Bitmap;
   struct Case {
-    const char* what;
-    std::function<void(QByteArray&)> apply;
-    BitmapStatus expected;
+    const char* What;
+    std::function<void(QByteArray&)> Apply;
+    BitmapStatus Expected;
   };
   const Case cases[] = {
       {"empty", [](QByteArray& b) { b.clear(); }, BitmapStatus::Unreadable},
@@ -147,16 +147,16 @@ TEST(BitmapConvert, DamagedBitmapsAreRefused) {
   };
   for (const Case& c : cases) {
     QByteArray bmp = good;
-    c.apply(bmp);
+    c.Apply(bmp);
     const qv::TImageResult result = qv::BitmapToImage(bmp);
-    EXPECT_EQ(result.status, c.expected) << c.what;
-    EXPECT_TRUE(result.image.isNull()) << c.what;
-    EXPECT_FALSE(result.message.isEmpty()) << c.what;
+    EXPECT_EQ(result.Status, c.Expected) << c.What;
+    EXPECT_TRUE(result.Image.isNull()) << c.What;
+    EXPECT_FALSE(result.Message.isEmpty()) << c.What;
   }
   // A top-down bitmap (negative height) reads the first row first.
   QByteArray topDown = good;
   PutRawI32(topDown, 22, -3);
-  EXPECT_EQ(qv::BitmapToImage(topDown).image.pixel(0, 0), Colour(0, 2));
+  EXPECT_EQ(qv::BitmapToImage(topDown).Image.pixel(0, 0), Colour(0, 2));
 }
 
 }  // namespace

@@ -28,25 +28,25 @@ int32_t Entry(const QByteArray& file, int index) { return TableOffset(file) + 62
 class PackDamage : public ::testing::Test {
  protected:
   void SetUp() override {
-    qv::TPackItem* item = packager.NewItem();
+    qv::TPackItem* item = packager_.NewItem();
     item->SetName("Before");
     item->SetData("kept");
     item->Id = 42;
   }
   void ExpectUnchanged() {
-    ASSERT_EQ(packager.Count(), 1);
-    EXPECT_EQ(packager.GetItem(0)->GetName(), "Before");
-    EXPECT_EQ(packager.GetItem(0)->Data(), QByteArray("kept"));
-    EXPECT_EQ(packager.GetItem(0)->Id, 42);
-    EXPECT_EQ(packager.NextId(), 2);
+    ASSERT_EQ(packager_.Count(), 1);
+    EXPECT_EQ(packager_.GetItem(0)->GetName(), "Before");
+    EXPECT_EQ(packager_.GetItem(0)->Data(), QByteArray("kept"));
+    EXPECT_EQ(packager_.GetItem(0)->Id, 42);
+    EXPECT_EQ(packager_.NextId(), 2);
   }
-  TItemPackager packager;
+  TItemPackager packager_;
 };
 
 struct Damage {
-  const char* what;
-  std::function<void(QByteArray&)> apply;
-  PackStatus expected;
+  const char* What;
+  std::function<void(QByteArray&)> Apply;
+  PackStatus Expected;
 };
 
 TEST_F(PackDamage, DamagedPacksAreRefused) {
@@ -111,12 +111,12 @@ TEST_F(PackDamage, DamagedPacksAreRefused) {
        PackStatus::SizeMismatch},
   };
   for (const Damage& d : cases) {
-    SCOPED_TRACE(d.what);
+    SCOPED_TRACE(d.What);
     QByteArray file = GoodPack();
-    d.apply(file);
-    const qv::PackResult result = LoadBytes(packager, file);
-    EXPECT_EQ(result.status, d.expected) << result.message.toStdString();
-    EXPECT_FALSE(result.message.isEmpty());
+    d.Apply(file);
+    const qv::PackResult result = LoadBytes(packager_, file);
+    EXPECT_EQ(result.Status, d.Expected) << result.Message.toStdString();
+    EXPECT_FALSE(result.Message.isEmpty());
     ExpectUnchanged();
   }
 }
@@ -124,36 +124,36 @@ TEST_F(PackDamage, DamagedPacksAreRefused) {
 TEST_F(PackDamage, DamageInALaterItemDiscardsTheEarlierOnes) {
   QByteArray file = GoodPack();
   PutRawI32(file, Entry(file, 1) + 4, 1);
-  const qv::PackResult result = LoadBytes(packager, file);
-  EXPECT_EQ(result.status, PackStatus::SizeMismatch);
-  EXPECT_EQ(result.item, 1);
-  EXPECT_TRUE(result.message.contains("Notes")) << result.message.toStdString();
+  const qv::PackResult result = LoadBytes(packager_, file);
+  EXPECT_EQ(result.Status, PackStatus::SizeMismatch);
+  EXPECT_EQ(result.Item, 1);
+  EXPECT_TRUE(result.Message.contains("Notes")) << result.Message.toStdString();
   ExpectUnchanged();
 }
 
 TEST_F(PackDamage, InflatedSizeIsBounded) {
   // Deflate shrinks a run of zeros about a thousandfold; the bound stops it early.
   const QByteArray bomb = qvtest::BuildRaw(2, {{1, "Bomb", QByteArray(4000000, '\0'), 0, 0}});
-  packager.SetInflateLimit(1000000);
-  EXPECT_EQ(LoadBytes(packager, bomb).status, PackStatus::TooLarge);
+  packager_.SetInflateLimit(1000000);
+  EXPECT_EQ(LoadBytes(packager_, bomb).Status, PackStatus::TooLarge);
   ExpectUnchanged();
 
   // The bound covers all items together, and a pack exactly at it loads.
   const QByteArray two = qvtest::BuildRaw(
       3, {{1, "A", QByteArray(600, 'a'), 0, 0}, {2, "B", QByteArray(400, 'b'), 0, 0}});
-  packager.SetInflateLimit(999);
-  EXPECT_EQ(LoadBytes(packager, two).status, PackStatus::TooLarge);
+  packager_.SetInflateLimit(999);
+  EXPECT_EQ(LoadBytes(packager_, two).Status, PackStatus::TooLarge);
   ExpectUnchanged();
-  packager.SetInflateLimit(1000);
-  EXPECT_TRUE(LoadBytes(packager, two).ok());
-  EXPECT_EQ(packager.Count(), 2);
+  packager_.SetInflateLimit(1000);
+  EXPECT_TRUE(LoadBytes(packager_, two).ok());
+  EXPECT_EQ(packager_.Count(), 2);
 }
 
 TEST_F(PackDamage, EveryTruncationAndEveryFlippedByteIsSafe) {
   const QByteArray good = qvtest::BuildRaw(
       3, {{1, "Map", Pattern(200, 1), 1.0, 2.0}, {2, "N", Pattern(50, 2), 3.0, 4.0}});
   for (qsizetype n = 0; n < good.size(); ++n) {
-    EXPECT_FALSE(LoadBytes(packager, good.left(n)).ok()) << "cut to " << n;
+    EXPECT_FALSE(LoadBytes(packager_, good.left(n)).ok()) << "cut to " << n;
   }
   ExpectUnchanged();
   for (qsizetype i = 0; i < good.size(); ++i) {

@@ -42,32 +42,32 @@ TEST(PackFormat, WrittenPackReadsBackIndependently) {
   const QByteArray file = SaveBytes(packager);
   const auto raw = qvtest::ParseRaw(file);
   ASSERT_TRUE(raw.has_value());
-  EXPECT_EQ(raw->magic, QByteArray("PACK"));
-  EXPECT_EQ(raw->version, 1);
-  EXPECT_EQ(raw->nextId, 3);
-  ASSERT_EQ(raw->count, 2);
-  const qvtest::RawEntry& e0 = raw->entries[0];
-  const qvtest::RawEntry& e1 = raw->entries[1];
-  EXPECT_EQ(e0.offset, 20);
-  EXPECT_EQ(e1.offset, 20 + e0.size);
-  EXPECT_EQ(raw->tableOffset, 20 + e0.size + e1.size);
-  EXPECT_EQ(file.size(), raw->tableOffset + 2 * 62);
+  EXPECT_EQ(raw->Magic, QByteArray("PACK"));
+  EXPECT_EQ(raw->Version, 1);
+  EXPECT_EQ(raw->NextId, 3);
+  ASSERT_EQ(raw->Count, 2);
+  const qvtest::RawEntry& e0 = raw->Entries[0];
+  const qvtest::RawEntry& e1 = raw->Entries[1];
+  EXPECT_EQ(e0.Offset, 20);
+  EXPECT_EQ(e1.Offset, 20 + e0.Size);
+  EXPECT_EQ(raw->TableOffset, 20 + e0.Size + e1.Size);
+  EXPECT_EQ(file.size(), raw->TableOffset + 2 * 62);
 
-  EXPECT_EQ(e0.id, 1);
-  EXPECT_EQ(e1.id, 2);
-  EXPECT_EQ(e0.name, QByteArray("Map").append(27, '\0'));
-  EXPECT_EQ(e1.name, QByteArray("Site notes").append(20, '\0'));
-  EXPECT_EQ(e0.reserved, 0);
-  EXPECT_EQ(e1.reserved, 0);
+  EXPECT_EQ(e0.Id, 1);
+  EXPECT_EQ(e1.Id, 2);
+  EXPECT_EQ(e0.Name, QByteArray("Map").append(27, '\0'));
+  EXPECT_EQ(e1.Name, QByteArray("Site notes").append(20, '\0'));
+  EXPECT_EQ(e0.Reserved, 0);
+  EXPECT_EQ(e1.Reserved, 0);
   // Date-times are little-endian IEEE doubles at entry offsets 46 and 54.
-  const qsizetype entry0 = raw->tableOffset;
+  const qsizetype entry0 = raw->TableOffset;
   EXPECT_EQ(file.mid(entry0 + 46, 8), QByteArray::fromHex("00000000d0d5e140"));
   EXPECT_EQ(file.mid(entry0 + 54, 8), QByteArray::fromHex("000000000000f4bf"));
-  EXPECT_EQ(e1.created, 45000.75);
-  EXPECT_EQ(e1.modified, 45001.0);
+  EXPECT_EQ(e1.Created, 45000.75);
+  EXPECT_EQ(e1.Modified, 45001.0);
 
   // Each block is one zlib stream at the default level (header 78 9C).
-  EXPECT_EQ(file.mid(e0.offset, 2), QByteArray::fromHex("789c"));
+  EXPECT_EQ(file.mid(e0.Offset, 2), QByteArray::fromHex("789c"));
   EXPECT_EQ(qvtest::RawBlockData(file, e0, 100000), mapData);
   EXPECT_EQ(qvtest::RawBlockData(file, e1, 100000), notesData);
 }
@@ -98,13 +98,13 @@ TEST(PackFormat, HandBuiltPackLoads) {
   // Loading uses up one id per item after the stored NextId.
   EXPECT_EQ(packager.NextId(), 10);
   EXPECT_EQ(packager.FindByName("Map"), map);
-  EXPECT_EQ(map->PackedSize(), qvtest::ParseRaw(file)->entries[0].size);
+  EXPECT_EQ(map->PackedSize(), qvtest::ParseRaw(file)->Entries[0].Size);
 }
 
 TEST(PackFormat, EmptyBlockGivesEmptyData) {
   QByteArray file = qvtest::BuildRaw(2, {{1, "Empty", "x", 0, 0}});
   const auto raw = qvtest::ParseRaw(file);
-  qvtest::PutRawI32(file, raw->tableOffset + 4, 0);
+  qvtest::PutRawI32(file, raw->TableOffset + 4, 0);
   TItemPackager packager;
   ASSERT_TRUE(LoadBytes(packager, file).ok());
   ASSERT_EQ(packager.Count(), 1);
@@ -147,7 +147,7 @@ TEST(PackFormat, EmptyPackLoadsAsEmpty) {
   TItemPackager packager;
   packager.NewItem()->SetName("Old");
   const qv::PackResult result = LoadBytes(packager, empty);
-  EXPECT_TRUE(result.ok()) << result.message.toStdString();
+  EXPECT_TRUE(result.ok()) << result.Message.toStdString();
   EXPECT_EQ(packager.Count(), 0);
   EXPECT_EQ(packager.NextId(), 1);
 }
@@ -176,8 +176,8 @@ TEST(PackFormat, SaveToFileReplacesTheFileAndLeavesNoTemporaries) {
 TEST(PackFormat, FileErrorsAreReported) {
   QTemporaryDir dir;
   TItemPackager packager;
-  EXPECT_EQ(packager.LoadFromFile(dir.filePath("missing.pck")).status, qv::PackStatus::OpenFailed);
-  EXPECT_EQ(packager.SaveToFile(dir.filePath("no/such/dir/main.pck")).status,
+  EXPECT_EQ(packager.LoadFromFile(dir.filePath("missing.pck")).Status, qv::PackStatus::OpenFailed);
+  EXPECT_EQ(packager.SaveToFile(dir.filePath("no/such/dir/main.pck")).Status,
             qv::PackStatus::OpenFailed);
 }
 

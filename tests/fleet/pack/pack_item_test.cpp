@@ -26,9 +26,9 @@ TEST(PackItem, NewItemHasNoNameNoDataAndCreationTime) {
 
 TEST(PackItem, Names) {
   struct Case {
-    QString set;
-    QByteArray stored;
-    QString read;
+    QString Set;
+    QByteArray Stored;
+    QString Read;
   };
   const Case cases[] = {
       {"Map", QByteArray("Map").append(27, ' '), "Map"},
@@ -40,9 +40,9 @@ TEST(PackItem, Names) {
   };
   for (const Case& c : cases) {
     TPackItem item;
-    item.SetName(c.set);
-    EXPECT_EQ(item.NameBytes(), c.stored) << c.set.toStdString();
-    EXPECT_EQ(item.GetName(), c.read) << c.set.toStdString();
+    item.SetName(c.Set);
+    EXPECT_EQ(item.NameBytes(), c.Stored) << c.Set.toStdString();
+    EXPECT_EQ(item.GetName(), c.Read) << c.Set.toStdString();
     EXPECT_GT(item.Modified, 0);
   }
 }
@@ -68,7 +68,7 @@ TEST(PackItem, SaveDataToAClosedDeviceFails) {
   TPackItem item;
   item.SetData("x");
   QBuffer closed;
-  EXPECT_EQ(item.SaveData(closed).status, qv::PackStatus::WriteFailed);
+  EXPECT_EQ(item.SaveData(closed).Status, qv::PackStatus::WriteFailed);
 }
 
 TEST(ItemPackager, IdsLookupRemovalAndClear) {
@@ -105,8 +105,8 @@ TEST(ItemPackager, IdsLookupRemovalAndClear) {
 
 TEST(PackTime, DaysSinceTheEndOf1899) {
   struct Case {
-    QDateTime time;
-    double value;
+    QDateTime Time;
+    double Value;
   };
   const Case cases[] = {
       {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
@@ -116,8 +116,8 @@ TEST(PackTime, DaysSinceTheEndOf1899) {
       {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(qv::ToPackTime(c.time), c.value) << c.time.toString().toStdString();
-    EXPECT_EQ(qv::FromPackTime(c.value), c.time) << c.value;
+    EXPECT_EQ(qv::ToPackTime(c.Time), c.Value) << c.Time.toString().toStdString();
+    EXPECT_EQ(qv::FromPackTime(c.Value), c.Time) << c.Value;
   }
   const QDateTime odd(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
   EXPECT_EQ(qv::FromPackTime(qv::ToPackTime(odd)), odd);

@@ -39,29 +39,29 @@ void AppendRawF64(QByteArray& bytes, double value) {
 std::optional<RawPack> ParseRaw(const QByteArray& file) {
   if (file.size() < 20) return std::nullopt;
   RawPack pack;
-  pack.magic = file.left(4);
-  pack.version = RawI32(file, 4);
-  pack.nextId = RawI32(file, 8);
-  pack.tableOffset = RawI32(file, 12);
-  pack.count = RawI32(file, 16);
-  if (pack.count < 0 || pack.tableOffset < 20 ||
-      int64_t{pack.tableOffset} + int64_t{pack.count} * 62 > file.size()) {
+  pack.Magic = file.left(4);
+  pack.Version = RawI32(file, 4);
+  pack.NextId = RawI32(file, 8);
+  pack.TableOffset = RawI32(file, 12);
+  pack.Count = RawI32(file, 16);
+  if (pack.Count < 0 || pack.TableOffset < 20 ||
+      int64_t{pack.TableOffset} + int64_t{pack.Count} * 62 > file.size()) {
     return std::nullopt;
   }
-  for (int i = 0; i < pack.count; ++i) {
-    const qsizetype at = pack.tableOffset + qsizetype{i} * 62;
+  for (int i = 0; i < pack.Count; ++i) {
+    const qsizetype at = pack.TableOffset + qsizetype{i} * 62;
     RawEntry e;
-    e.offset = RawI32(file, at);
-    e.size = RawI32(file, at + 4);
-    e.id = RawI32(file, at + 8);
-    e.name = file.mid(at + 12, 30);
-    e.reserved = RawI32(file, at + 42);
-    e.created = RawF64(file, at + 46);
-    e.modified = RawF64(file, at + 54);
-    if (e.offset < 0 || e.size < 0 || int64_t{e.offset} + e.size > file.size()) {
+    e.Offset = RawI32(file, at);
+    e.Size = RawI32(file, at + 4);
+    e.Id = RawI32(file, at + 8);
+    e.Name = file.mid(at + 12, 30);
+    e.Reserved = RawI32(file, at + 42);
+    e.Created = RawF64(file, at + 46);
+    e.Modified = RawF64(file, at + 54);
+    if (e.Offset < 0 || e.Size < 0 || int64_t{e.Offset} + e.Size > file.size()) {
       return std::nullopt;
     }
-    pack.entries.push_back(e);
+    pack.Entries.push_back(e);
   }
   return pack;
 }
@@ -70,9 +70,9 @@ std::optional<QByteArray> RawBlockData(const QByteArray& file, const RawEntry& e
                                        size_t maxSize) {
   QByteArray out(static_cast<qsizetype>(maxSize), '\0');
   uLongf outSize = maxSize;
-  const auto* in = reinterpret_cast<const Bytef*>(file.constData() + entry.offset);
+  const auto* in = reinterpret_cast<const Bytef*>(file.constData() + entry.Offset);
   if (uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize, in,
-                 static_cast<uLong>(entry.size)) != Z_OK) {
+                 static_cast<uLong>(entry.Size)) != Z_OK) {
     return std::nullopt;
   }
   out.resize(static_cast<qsizetype>(outSize));
@@ -92,16 +92,16 @@ QByteArray BuildRaw(int32_t nextId, const std::vector<RawItem>& items) {
   QByteArray blocks;
   QByteArray table;
   for (const RawItem& item : items) {
-    const QByteArray block = RawCompress(item.data);
+    const QByteArray block = RawCompress(item.Data);
     AppendRawI32(table, static_cast<int32_t>(20 + blocks.size()));
     AppendRawI32(table, static_cast<int32_t>(block.size()));
-    AppendRawI32(table, item.id);
-    QByteArray name = item.name.left(30);
+    AppendRawI32(table, item.Id);
+    QByteArray name = item.Name.left(30);
     name.append(30 - name.size(), '\0');
     table.append(name);
     AppendRawI32(table, 0);
-    AppendRawF64(table, item.created);
-    AppendRawF64(table, item.modified);
+    AppendRawF64(table, item.Created);
+    AppendRawF64(table, item.Modified);
     blocks.append(block);
   }
   QByteArray file("PACK");

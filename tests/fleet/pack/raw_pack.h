@@ -11,22 +11,22 @@
 namespace qvtest {
 
 struct RawEntry {
-  int32_t offset = 0;
-  int32_t size = 0;
-  int32_t id = 0;
-  QByteArray name;  // all 30 bytes as stored
-  int32_t reserved = 0;
-  double created = 0;
-  double modified = 0;
+  int32_t Offset = 0;
+  int32_t Size = 0;
+  int32_t Id = 0;
+  QByteArray Name;  // all 30 bytes as stored
+  int32_t Reserved = 0;
+  double Created = 0;
+  double Modified = 0;
 };
 
 struct RawPack {
-  QByteArray magic;
-  int32_t version = 0;
-  int32_t nextId = 0;
-  int32_t tableOffset = 0;
-  int32_t count = 0;
-  std::vector<RawEntry> entries;
+  QByteArray Magic;
+  int32_t Version = 0;
+  int32_t NextId = 0;
+  int32_t TableOffset = 0;
+  int32_t Count = 0;
+  std::vector<RawEntry> Entries;
 };
 
 int32_t RawI32(const QByteArray& bytes, qsizetype at);
@@ -46,11 +46,11 @@ QByteArray RawCompress(const QByteArray& data);
 
 // An item for BuildRaw: `name` is written as given, zero padded to 30 bytes.
 struct RawItem {
-  int32_t id;
-  QByteArray name;
-  QByteArray data;
-  double created;
-  double modified;
+  int32_t Id;
+  QByteArray Name;
+  QByteArray Data;
+  double Created;
+  double Modified;
 };
 
 // A pack laid out as the format prescribes, built by hand.

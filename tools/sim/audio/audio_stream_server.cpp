@@ -19,9 +19,9 @@ AudioStreamServer::AudioStreamServer(AudioStreamOptions options, QObject* parent
 
 AudioStreamServer::~AudioStreamServer() {
   for (Client& c : clients_) {
-    c.socket->disconnect(this);
-    c.socket->abort();
-    delete c.socket;
+    c.Socket->disconnect(this);
+    c.Socket->abort();
+    delete c.Socket;
   }
 }
 
@@ -33,51 +33,51 @@ void AudioStreamServer::Serve(QTcpSocket* socket) {
   socket->setParent(this);
   clients_.push_back(Client{});
   Client* client = &clients_.back();
-  client->socket = socket;
+  client->Socket = socket;
   connect(socket, &QTcpSocket::readyRead, this, [this, client] { OnReadable(client); });
   connect(socket, &QTcpSocket::disconnected, this, [this, client] { Drop(client); });
   if (socket->bytesAvailable() > 0) OnReadable(client);
 }
 
 void AudioStreamServer::OnReadable(Client* client) {
-  client->request += client->socket->readAll();
-  if (client->streaming) return;
-  if (client->request.size() > 16384) return Drop(client);
-  if (client->request.contains("\r\n\r\n") || client->request.contains("\n\n")) Answer(client);
+  client->Request += client->Socket->readAll();
+  if (client->Streaming) return;
+  if (client->Request.size() > 16384) return Drop(client);
+  if (client->Request.contains("\r\n\r\n") || client->Request.contains("\n\n")) Answer(client);
 }
 
 void AudioStreamServer::Answer(Client* client) {
-  const QList<QByteArray> words = client->request.left(client->request.indexOf('\n')).split(' ');
-  const bool found = words.size() >= 2 && words[0] == "GET" && words[1] == options_.path;
-  if (!found || options_.fault == AudioFault::NotFound) {
-    client->socket->write(
+  const QList<QByteArray> words = client->Request.left(client->Request.indexOf('\n')).split(' ');
+  const bool found = words.size() >= 2 && words[0] == "GET" && words[1] == options_.Path;
+  if (!found || options_.Fault == AudioFault::NotFound) {
+    client->Socket->write(
         "HTTP/1.0 404 Not Found\r\nContent-Type: text/plain\r\n\r\nNot found\r\n");
-    client->socket->disconnectFromHost();
+    client->Socket->disconnectFromHost();
     return;
   }
   QByteArray header = "ICY 200 OK\r\n";
-  header += "icy-name:" + options_.name + "\r\n";
-  header += "icy-genre:" + options_.genre + "\r\n";
+  header += "icy-name:" + options_.Name + "\r\n";
+  header += "icy-genre:" + options_.Genre + "\r\n";
   header += "icy-pub:0\r\n";
-  header += "icy-br:" + QByteArray::number(options_.kbps) + "\r\n";
+  header += "icy-br:" + QByteArray::number(options_.Kbps) + "\r\n";
   header += "content-type:audio/mpeg\r\n";
-  if (options_.metaint > 0)
-    header += "icy-metaint:" + QByteArray::number(options_.metaint) + "\r\n";
+  if (options_.Metaint > 0)
+    header += "icy-metaint:" + QByteArray::number(options_.Metaint) + "\r\n";
   header += "\r\n";
-  client->socket->write(header);
-  client->streaming = true;
-  client->started.start();
+  client->Socket->write(header);
+  client->Streaming = true;
+  client->Started.start();
   if (!timer_.isActive()) {
-    encoder_ = std::make_unique<Mp3Encoder>(options_.kbps);
-    signal_ = std::make_unique<AudioSignal>(options_.signal);
-    frames_done_ = 0;
+    encoder_ = std::make_unique<Mp3Encoder>(options_.Kbps);
+    signal_ = std::make_unique<AudioSignal>(options_.Signal);
+    framesDone_ = 0;
     clock_.start();
     timer_.start(kTickMs);
   }
 }
 
 QByteArray AudioStreamServer::MetadataBlock() const {
-  const QByteArray text = "StreamTitle='" + options_.title.left(4000) + "';";
+  const QByteArray text = "StreamTitle='" + options_.Title.left(4000) + "';";
   const qsizetype units = (text.size() + 15) / 16;
   QByteArray block(1 + units * 16, '\0');
   block[0] = char(units);
@@ -86,45 +86,45 @@ QByteArray AudioStreamServer::MetadataBlock() const {
 }
 
 void AudioStreamServer::Write(Client* client, const QByteArray& mp3) {
-  if (options_.metaint <= 0) {
-    client->socket->write(mp3);
+  if (options_.Metaint <= 0) {
+    client->Socket->write(mp3);
     return;
   }
   qsizetype p = 0;
   while (p < mp3.size()) {
     const qsizetype take =
-        std::min<qsizetype>(options_.metaint - client->sinceMeta, mp3.size() - p);
-    client->socket->write(mp3.constData() + p, take);
+        std::min<qsizetype>(options_.Metaint - client->SinceMeta, mp3.size() - p);
+    client->Socket->write(mp3.constData() + p, take);
     p += take;
-    client->sinceMeta += take;
-    if (client->sinceMeta == options_.metaint) {
-      client->socket->write(MetadataBlock());
-      client->sinceMeta = 0;
+    client->SinceMeta += take;
+    if (client->SinceMeta == options_.Metaint) {
+      client->Socket->write(MetadataBlock());
+      client->SinceMeta = 0;
     }
   }
 }
 
 void AudioStreamServer::Tick() {
-  const qint64 due = clock_.elapsed() * Mp3Encoder::kSampleRate / 1000 - frames_done_;
+  const qint64 due = clock_.elapsed() * Mp3Encoder::kSampleRate / 1000 - framesDone_;
   QByteArray mp3;
   if (due > 0 && encoder_ && encoder_->Ok()) {
     mp3 = encoder_->Encode(signal_->Next(int(due)));
-    frames_done_ += due;
+    framesDone_ += due;
   }
   bool anyStreaming = false;
   for (auto it = clients_.begin(); it != clients_.end();) {
     Client* c = &*it++;
-    if (!c->streaming) continue;
+    if (!c->Streaming) continue;
     anyStreaming = true;
-    const bool faultDue = c->started.elapsed() >= options_.faultAfterMs;
-    if (options_.fault == AudioFault::CloseMidStream && faultDue) {
-      c->socket->disconnectFromHost();
+    const bool faultDue = c->Started.elapsed() >= options_.FaultAfterMs;
+    if (options_.Fault == AudioFault::CloseMidStream && faultDue) {
+      c->Socket->disconnectFromHost();
       continue;
     }
-    if (options_.fault == AudioFault::GoSilent && faultDue) c->silent = true;
-    if (c->silent || mp3.isEmpty()) continue;
-    if (c->socket->bytesToWrite() > kMaxBacklogBytes) {
-      c->socket->abort();
+    if (options_.Fault == AudioFault::GoSilent && faultDue) c->Silent = true;
+    if (c->Silent || mp3.isEmpty()) continue;
+    if (c->Socket->bytesToWrite() > kMaxBacklogBytes) {
+      c->Socket->abort();
       continue;
     }
     Write(c, mp3);
@@ -135,8 +135,8 @@ void AudioStreamServer::Tick() {
 void AudioStreamServer::Drop(Client* client) {
   for (auto it = clients_.begin(); it != clients_.end(); ++it) {
     if (&*it != client) continue;
-    it->socket->disconnect(this);
-    it->socket->deleteLater();
+    it->Socket->disconnect(this);
+    it->Socket->deleteLater();
     clients_.erase(it);
     return;
   }

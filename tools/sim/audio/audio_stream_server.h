@@ -28,15 +28,15 @@ enum class AudioFault {
 };
 
 struct AudioStreamOptions {
-  int kbps = 128;
-  int metaint = 0;  // audio bytes between metadata blocks; 0: none
-  QByteArray title = "QV7300 simulated programme";
-  QByteArray name = "QV7300 Simulator";
-  QByteArray genre = "Monitoring";
-  QByteArray path = "/QV7300";
-  AudioSignalKind signal = AudioSignalKind::Music;
-  AudioFault fault = AudioFault::None;
-  int faultAfterMs = 2000;
+  int Kbps = 128;
+  int Metaint = 0;  // audio bytes between metadata blocks; 0: none
+  QByteArray Title = "QV7300 simulated programme";
+  QByteArray Name = "QV7300 Simulator";
+  QByteArray Genre = "Monitoring";
+  QByteArray Path = "/QV7300";
+  AudioSignalKind Signal = AudioSignalKind::Music;
+  AudioFault Fault = AudioFault::None;
+  int FaultAfterMs = 2000;
 };
 
 class AudioStreamServer : public QObject {
@@ -56,12 +56,12 @@ class AudioStreamServer : public QObject {
 
  private:
   struct Client {
-    QTcpSocket* socket = nullptr;
-    QByteArray request;
-    bool streaming = false;
-    bool silent = false;
-    qint64 sinceMeta = 0;
-    QElapsedTimer started;
+    QTcpSocket* Socket = nullptr;
+    QByteArray Request;
+    bool Streaming = false;
+    bool Silent = false;
+    qint64 SinceMeta = 0;
+    QElapsedTimer Started;
   };
 
   void OnReadable(Client* client);
@@ -76,7 +76,7 @@ class AudioStreamServer : public QObject {
   std::list<Client> clients_;
   QTimer timer_;
   QElapsedTimer clock_;
-  qint64 frames_done_ = 0;
+  qint64 framesDone_ = 0;
   std::unique_ptr<Mp3Encoder> encoder_;
   std::unique_ptr<AudioSignal> signal_;
 };

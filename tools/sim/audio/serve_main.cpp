@@ -23,12 +23,12 @@ int main(int argc, char** argv) {
        {QStringLiteral("audio-silent"), QStringLiteral("Go silent two seconds into the stream.")}});
   p.process(app);
   qvsim::AudioStreamOptions o;
-  o.kbps = p.value(QStringLiteral("kbps")).toInt();
-  o.metaint = p.value(QStringLiteral("metaint")).toInt();
-  if (p.isSet(QStringLiteral("tone"))) o.signal = qvsim::AudioSignalKind::Tone;
-  if (p.isSet(QStringLiteral("audio-404"))) o.fault = qvsim::AudioFault::NotFound;
-  if (p.isSet(QStringLiteral("audio-close"))) o.fault = qvsim::AudioFault::CloseMidStream;
-  if (p.isSet(QStringLiteral("audio-silent"))) o.fault = qvsim::AudioFault::GoSilent;
+  o.Kbps = p.value(QStringLiteral("kbps")).toInt();
+  o.Metaint = p.value(QStringLiteral("metaint")).toInt();
+  if (p.isSet(QStringLiteral("tone"))) o.Signal = qvsim::AudioSignalKind::Tone;
+  if (p.isSet(QStringLiteral("audio-404"))) o.Fault = qvsim::AudioFault::NotFound;
+  if (p.isSet(QStringLiteral("audio-close"))) o.Fault = qvsim::AudioFault::CloseMidStream;
+  if (p.isSet(QStringLiteral("audio-silent"))) o.Fault = qvsim::AudioFault::GoSilent;
   qvsim::AudioStreamServer server(o);
   if (!server.Listen(quint16(p.value(QStringLiteral("port")).toUInt()))) {
     std::fprintf(stderr, "qv_sim_audio_serve: cannot listen\n");
