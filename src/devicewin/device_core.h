@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -254,8 +255,11 @@ class TDeviceCore {
 
   TFrameQuantities lastFrame_{};
   double latency_ = 0;
-  TClockTime lastRefresh_{};
+  TClockTime lastRefresh_{};  // local time, as shown
   TClockTime resetTime_{};
+  // The same moments on the monotonic clock, which paces and times everything.
+  int64_t lastRefreshMs_ = std::numeric_limits<int64_t>::min() / 2;
+  int64_t resetMs_ = 0;
   bool bufferBlink_ = false;
   bool freezeRequested_ = false;
   bool frozen_ = false;
@@ -265,6 +269,7 @@ class TDeviceCore {
   int chosenDeviceId_ = 0;
   bool chosenHasAudio_ = false;
   bool choosing_ = false;
+  bool failureShown_ = false;  // the strip shows why the last attempt failed
   std::unique_ptr<TStatusPortScanner> scanner_;
   int scannerCycleMs_ = 100;
   int scannerLimitMs_ = 5000;
