@@ -9,7 +9,7 @@
 // saw, the time until every player had its answer, and the CPU ratio ours / Icecast.
 //
 // Usage: relay_vs_icecast [--seconds 30] [--players 100,500,1000] [--kbps 320] [--metadata]
-//                         [--ctl PATH] [--sim PATH] [--icecast PATH]
+//                         [--only ours|icecast] [--ctl PATH] [--sim PATH] [--icecast PATH]
 // Not run by the tests or CI: it takes minutes and needs icecast2 (installed by scripts/setup).
 // Take figures on an otherwise quiet machine: the relays, the upstream and the players share it.
 #include <arpa/inet.h>
@@ -596,6 +596,8 @@ struct Options {
   std::vector<int> Players = {100, 500, 1000};
   int Kbps = 320;
   bool Metadata = false;
+  bool Ours = true;
+  bool Icecast2 = true;
   std::string Ctl;
   std::string Sim;
   std::string Icecast;
@@ -626,6 +628,11 @@ Options Parse(int argc, char** argv) {
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
       }
+    } else if (a == "--only" && hasValue) {
+      // For profiling one of them; the ratio needs both.
+      const std::string_view which = argv[++i];
+      o.Ours = which == "ours";
+      o.Icecast2 = which == "icecast";
     } else if (a == "--ctl" && hasValue) {
       o.Ctl = argv[++i];
     } else if (a == "--sim" && hasValue) {
@@ -635,7 +642,7 @@ Options Parse(int argc, char** argv) {
     } else {
       Fail(
           "usage: relay_vs_icecast [--seconds N] [--players N,N,...] [--kbps N] [--metadata] "
-          "[--ctl PATH] [--sim PATH] [--icecast PATH]");
+          "[--only ours|icecast] [--ctl PATH] [--sim PATH] [--icecast PATH]");
     }
   }
   if (o.Players.empty()) Fail("--players needs at least one number");
@@ -720,16 +727,21 @@ int main(int argc, char** argv) {
       "gap ms | connect all s |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const int n : o.Players) {
-    Load oursLoad(reference, oursPort, "/", o.Metadata);
-    const RunResult a = oursLoad.Run(ours.Pid(), n, o.Seconds);
-    if (!ours.Running()) Fail("our relay ended during the run");
-    Load icecastLoad(reference, icecastPort, "/relay", o.Metadata);
-    const RunResult b = icecastLoad.Run(icecast.Pid(), n, o.Seconds);
-    if (!icecast.Running()) Fail("Icecast ended during the run");
+    RunResult a, b;
+    if (o.Ours) {
+      Load load(reference, oursPort, "/", o.Metadata);
+      a = load.Run(ours.Pid(), n, o.Seconds);
+      if (!ours.Running()) Fail("our relay ended during the run");
+    }
+    if (o.Icecast2) {
+      Load load(reference, icecastPort, "/relay", o.Metadata);
+      b = load.Run(icecast.Pid(), n, o.Seconds);
+      if (!icecast.Running()) Fail("Icecast ended during the run");
+    }
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%.2f", b.CpuPercent > 0 ? a.CpuPercent / b.CpuPercent : 0);
-    PrintRow(n, "ours", a, ratio);
-    PrintRow(n, "Icecast", b, "");
+    if (o.Ours) PrintRow(n, "ours", a, o.Icecast2 ? ratio : "");
+    if (o.Icecast2) PrintRow(n, "Icecast", b, "");
   }
   if (reference.Full())
     std::printf("\nwarning: the reference outgrew its room; late bytes unchecked\n");

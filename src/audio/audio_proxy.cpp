@@ -46,6 +46,9 @@ TAudioProxy::TAudioProxy(TConnFactory upstreamFactory)
     : upstreamFactory_(std::move(upstreamFactory)),
       playerThread_(std::make_unique<TConnWorkerThread>()) {
   fanout_ = std::make_unique<TPlayerFanout>(playerThread_.get());
+  deliveryTimer_.setSingleShot(true);
+  deliveryTimer_.setInterval(kDeliveryIntervalMs);
+  QObject::connect(&deliveryTimer_, &QTimer::timeout, [this] { SendDelivery(); });
   CreateServer(kDefaultLocalPort);
   sync_.OnChunk = [this](const QByteArray& chunk) { OnChunk(chunk); };
 }
@@ -98,7 +101,6 @@ void TAudioProxy::ReleaseServer() {
   server_.reset();
   requests_.clear();
   streaming_.clear();
-  metadataPlayers_ = 0;
 }
 
 void TAudioProxy::SetBindAddress(const QString& address) {
@@ -141,6 +143,7 @@ void TAudioProxy::Disconnect() {
   activationFailureReported_ = false;
   deliveryPlain_.clear();
   deliveryMetadata_.clear();
+  deliveryTimer_.stop();
   if (server_->Active()) server_->SetActive(false);
   ++stops_;
   if (upstream_)
@@ -197,7 +200,10 @@ void TAudioProxy::OnUpstreamData(TConn* conn, const QByteArray& data, int size, 
   Emit(peData, {}, count, &data);
   if (!takingData_) return;
   sync_.Feed(QByteArrayView(data).first(count));
-  SendDelivery();
+  if (deliveryPlain_.size() >= kDeliveryBytes)
+    SendDelivery();
+  else if (!deliveryPlain_.isEmpty() && !deliveryTimer_.isActive())
+    deliveryTimer_.start();
   if (!sync_.Header().IsOK() || server_->Active()) return;
   const TServStatus status = server_->SetActive(true);
   if (status.Ok()) {
@@ -211,14 +217,16 @@ void TAudioProxy::OnUpstreamData(TConn* conn, const QByteArray& data, int size, 
 }
 
 void TAudioProxy::OnChunk(const QByteArray& chunk) {
+  // Both forms are kept for every chunk, so that a player that asks for metadata in the middle of
+  // an interval gets its chunks without a gap.
   deliveryPlain_ += chunk;
-  if (metadataPlayers_ == 0) return;
   const QString title = OnTitle ? OnTitle() : QString();
   deliveryMetadata_ += chunk;
   deliveryMetadata_ += BuildMetadataBlock(title.toLatin1());
 }
 
 void TAudioProxy::SendDelivery() {
+  deliveryTimer_.stop();
   if (deliveryPlain_.isEmpty()) return;
   TPlayerFanout::Job job;
   job.Targets.reserve(streaming_.size());
@@ -243,10 +251,7 @@ void TAudioProxy::OnPlayerDisconnect(TServ*, TServerConnection* r) {
   requests_.erase(r);
   const auto it = std::find_if(streaming_.begin(), streaming_.end(),
                                [r](const TStreamingPlayer& p) { return p.Record == r; });
-  if (it != streaming_.end()) {
-    metadataPlayers_ -= it->Metadata ? 1 : 0;
-    streaming_.erase(it);
-  }
+  if (it != streaming_.end()) streaming_.erase(it);
   Emit(pePlayerDisconnected, {}, 0, nullptr, r);
 }
 
@@ -314,9 +319,7 @@ void TAudioProxy::AnswerRequest(TServerConnection* r, const QByteArray& request)
   // The header travels the way the audio does, so that it reaches the player first.
   TPlayerConnTCP* player = PlayerOf(r);
   player->StopReading();
-  const bool blocks = r->Flags & kWantsMetadata;
-  streaming_.push_back({r, player->FanoutId(), blocks});
-  metadataPlayers_ += blocks ? 1 : 0;
+  streaming_.push_back({r, player->FanoutId(), bool(r->Flags & kWantsMetadata)});
   TPlayerFanout::Job job;
   job.Plain = h.BuildResponse();
   job.Targets.push_back({player->FanoutId(), false});

@@ -3,8 +3,9 @@
 // metadata block after each chunk for players that ask for one) or a play list pointing at it.
 // The server becomes active only once the device answered with a good header. The players'
 // connections share one worker thread, owned by the proxy; the device connection has its own.
-// The chunks completed by one block from the device reach each player as one write (each chunk
-// followed by its metadata block where the player asked for metadata). Each Disconnect ends the
+// Audio reaches the players in deliveries: the chunks completed within kDeliveryIntervalMs (or
+// up to kDeliveryBytes) go to each player as one write, each chunk followed by its metadata block
+// where the player asked for metadata. Each Disconnect ends the
 // device connection it was given to: the next Connect opens a new one, so that the end of an
 // earlier stream cannot end the new one.
 //
@@ -15,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -62,6 +64,11 @@ class TAudioProxy {
   static constexpr int kMaxRequestBytes = 16384;
   // Audio a player may fall behind before it is dropped, in seconds of the stream's bit rate.
   static constexpr int kBacklogSeconds = 4;
+  // Longest wait, ms, of a completed chunk for its delivery: a player's cost is mostly one system
+  // call per write, so fewer, larger writes serve many players for less.
+  static constexpr int kDeliveryIntervalMs = 50;
+  // Chunk bytes that make a delivery at once (well below the smallest player backlog limit).
+  static constexpr qsizetype kDeliveryBytes = 16 * 1024;
 
   using EventHandler = std::function<void(const TProxyEvent&)>;
   using TitleHandler = std::function<QString()>;
@@ -115,7 +122,7 @@ class TAudioProxy {
   void CreateServer(int port);
   void ReleaseServer();
   void ReleaseUpstream();
-  // Hands the chunks completed by the last block from the device to every streaming player.
+  // Hands the chunks gathered since the last delivery to every streaming player.
   void SendDelivery();
   bool IsLive(const TServerConnection* record) const;
   void AnswerRequest(TServerConnection* record, const QByteArray& request);
@@ -156,10 +163,10 @@ class TAudioProxy {
   TICYSync sync_;
   std::unordered_map<const TServerConnection*, QByteArray> requests_;
   std::vector<TStreamingPlayer> streaming_;  // in the order their headers were sent
-  int metadataPlayers_ = 0;                  // entries of streaming_ with Metadata
-  // The chunks of the block being fed, without and with their metadata blocks.
+  // The chunks gathered for the next delivery, without and with their metadata blocks.
   QByteArray deliveryPlain_;
   QByteArray deliveryMetadata_;
+  QTimer deliveryTimer_;  // runs while chunks wait
 };
 
 }  // namespace qv
