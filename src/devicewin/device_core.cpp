@@ -41,6 +41,10 @@ void TDeviceCore::MakeLogin() {
     rds_.HideGroupDetector(hideGroupDetector);
     Notify(ccRds);
   };
+  ev.LoggedIn = [this] {
+    display_.Lit = true;
+    Notify(ccDisplay);
+  };
   ev.ControlGranted = [this] {
     EnablePages(true);
     EnableControls(true);
@@ -88,11 +92,13 @@ void TDeviceCore::SetStatus(const TStatusStrip& status) {
 
 void TDeviceCore::DeviceStatusChanged(TDev* dev, TConnStatus status) {
   if (dev != dev_) return;
+  // A failed attempt is followed by stDisconnected in the same batch; its reason stays shown.
+  const bool keepFailure = status == stDisconnected && failureShown_ && DisconnectReason() == 0;
+  if (status == stConnecting || status == stConnected) failureShown_ = false;
+  if (IsConnectFailure(status)) failureShown_ = true;
   if (const std::optional<TStatusStrip> strip =
           ConnectionStatus(status, GroupName(), DisconnectReason())) {
-    // The connect request that follows daConnect before a member is chosen is refused; its
-    // states do not disturb the progress shown.
-    if (!(choosing_ && status == stConnecting)) SetStatus(*strip);
+    if (!keepFailure) SetStatus(*strip);
   }
   if (login_) login_->OnStatus(status);
   if (status == stConnected) {
@@ -134,6 +140,7 @@ void TDeviceCore::ResetMeasurements() {
   for (TValueCollector& c : collectors_) c.Reset();
   rds_.ResetGroups();
   resetTime_ = clock_.LocalNow();
+  resetMs_ = clock_.SteadyMs();
   Notify(ccRds | ccBalloons);
 }
 
@@ -202,7 +209,8 @@ QString TDeviceCore::FreezeButtonCaption() const {
 
 void TDeviceCore::SetDeviationMode(TDeviationMode mode) {
   deviation_.SetMode(mode);
-  if (!frozen_) deviation_.Refresh(collectors_, clock_.LocalNow(), unitText_);
+  // Also while frozen: the other view's series were never loaded and would stay empty.
+  deviation_.Refresh(collectors_, clock_.LocalNow(), unitText_);
   if (events_.Repaint) events_.Repaint(TDeviceChart::Deviation);
   Notify(ccDeviation);
 }
@@ -211,9 +219,7 @@ std::vector<TDeviationReadout> TDeviceCore::DeviationReadouts() {
   return deviation_.Readouts(threshold_, unitText_);
 }
 
-bool TDeviceCore::Buffering() const {
-  return ClockTimeMs(clock_.LocalNow()) - ClockTimeMs(resetTime_) < kBufferingMs;
-}
+bool TDeviceCore::Buffering() const { return clock_.SteadyMs() - resetMs_ < kBufferingMs; }
 
 // ---- Tuning ----
 
@@ -256,6 +262,7 @@ TBandScanHooks TDeviceCore::ScanHooks() {
   };
   hooks.DisplayedFrequency = [this] { return int32_t(display_.FrequencyKHz); };
   hooks.EnableControls = [this](bool enable) { EnableControls(enable); };
+  hooks.MonotonicMs = [this] { return clock_.SteadyMs(); };
   hooks.ScanEnded = [this] {
     ResetMeasurements();
     ClearMeasurementTexts();
@@ -318,22 +325,34 @@ void TDeviceCore::Dispatch(const TChange& change) {
 void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m) {
   // The device measures again: a sweep it was running is over.
   scan_.FrameReceived();
-  const TFrameQuantities q = FrameQuantities(m);
+  // A value that is not a number (or infinite) never reaches a collector, meter or label: the
+  // meters and labels keep the last real value of that quantity.
+  TFrameQuantities q = FrameQuantities(m);
+  std::array<bool, kDeviceCollectorCount> real{};
+  for (size_t i = 0; i < q.size(); ++i) {
+    real[i] = std::isfinite(q[i]);
+    if (!real[i]) q[i] = lastFrame_[i];
+  }
   lastFrame_ = q;
   const uint32_t deviceTimeMs = m.Time10ms * 10u;
   const int frequencyKHz = int(m.Frequency10kHz) * 10;
 
   display_.Rds = m.RdsPresent();
   display_.Stereo = m.Stereo();
-  display_.RfMeter = q[7];
-  display_.MpxMeter = q[0];
+  display_.RfMeter = q[qtRf];
+  display_.MpxMeter = q[qtMpx];
   uint32_t changes = ccDisplay;
 
   const TDateTime now = clock_.Now();
   const TClockTime localNow = clock_.Local(now);
-  latency_ = 0.05 * double(MillisBetween(change.Time, now)) + 0.95 * latency_;
+  const int64_t nowMs = clock_.SteadyMs();
+  // Ages come from the monotonic stamps; a record without one falls back to the wall clock.
+  const int64_t age = change.Steady == TSteadyTime{}
+                          ? MillisBetween(change.Time, now)
+                          : nowMs - TCoreClock::SteadyMsOf(change.Steady);
+  latency_ = 0.05 * double(age) + 0.95 * latency_;
 
-  const int64_t sinceReset = ClockTimeMs(localNow) - ClockTimeMs(resetTime_);
+  const int64_t sinceReset = nowMs - resetMs_;
   bufferBlink_ = (sinceReset / kBlinkMs) % 2 == 0;
   if (sinceReset < kBufferingMs) {
     const QString buffering = Translate("Buffering");
@@ -341,10 +360,12 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
   } else {
     const TClockTime received = clock_.Local(change.Time);
     for (size_t i = 0; i < collectors_.size(); ++i) {
-      collectors_[i].AddValue(deviceTimeMs, kDeviceCollectorSetups[i].Rule, q[i], received);
+      if (real[i]) {
+        collectors_[i].AddValue(deviceTimeMs, kDeviceCollectorSetups[i].Rule, q[i], received);
+      }
     }
     for (size_t i = 0; i < balloons_.size(); ++i) {
-      balloons_[i].ShowValues("%.1f", collectors_[size_t(kMainQuantities[i].Collector)]);
+      balloons_[i].ShowValues("%.1f", collectors_[kMainQuantities[i].Collector]);
     }
   }
   changes |= ccBalloons;
@@ -358,10 +379,11 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
   if (analyzer_.TunedFrequency() != display_.FrequencyKHz)
     analyzer_.SetTunedFrequency(display_.FrequencyKHz);
 
-  const int64_t sinceRefresh = ClockTimeMs(localNow) - ClockTimeMs(lastRefresh_);
+  const int64_t sinceRefresh = nowMs - lastRefreshMs_;
   const double pace = std::nearbyint(double(windowSpan_ + 1) * latency_);
   if (visible_ && double(sinceRefresh) > pace) {
     lastRefresh_ = localNow;
+    lastRefreshMs_ = nowMs;
     if (frozen_) {
       if (events_.Repaint) events_.Repaint(TDeviceChart::Deviation);
     } else {
@@ -371,19 +393,19 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
     changes |= ccRefreshTick;
   }
 
-  rds_.OnMeasurement(m, page_ == TDevicePage::Rds, localNow);
+  rds_.OnMeasurement(m, page_ == TDevicePage::Rds, nowMs);
   Notify(changes | ccRds);
 }
 
 void TDeviceCore::UpdateMainTab(const TFrameQuantities& q) {
   for (size_t i = 0; i < main_.size(); ++i) {
-    const int c = kMainQuantities[i].Collector;
+    const TQuantity c = kMainQuantities[i].Collector;
     TMainReadout& r = main_[i];
-    r.Meter = q[size_t(c)];
+    r.Meter = q[c];
     r.Value = QString::asprintf("%.1f", r.Meter);
     if (showMinMax_) {
-      r.Max = QString::asprintf("%.1f", collectors_[size_t(c)].MaxValue());
-      r.Min = QString::asprintf("%.1f", collectors_[size_t(c)].MinValue());
+      r.Max = QString::asprintf("%.1f", collectors_[c].MaxValue());
+      r.Min = QString::asprintf("%.1f", collectors_[c].MinValue());
     }
   }
   Notify(ccMainTab);

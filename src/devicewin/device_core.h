@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,9 +65,9 @@ struct TDeviceCoreEvents {
   std::function<void(int dbuv)> RfThreshold;
 };
 
-// How the connect procedure makes the TCP connection of a device object and releases one of
-// another kind that it replaces. By default the connection is made with new (owned by the
-// device registry, which releases it) and a replaced one is terminated and deleted.
+// How the connect procedure makes the TCP connection of a device object (owned by whoever makes
+// it, normally the device registry) and releases one of another kind that it replaces. Without
+// Make the connect ends in "Unable to Connect". TDeviceSession installs both.
 struct TConnectionHooks {
   std::function<TAConnTCP*()> Make;
   std::function<void(TConn*)> Release;
@@ -254,8 +255,11 @@ class TDeviceCore {
 
   TFrameQuantities lastFrame_{};
   double latency_ = 0;
-  TClockTime lastRefresh_{};
+  TClockTime lastRefresh_{};  // local time, as shown
   TClockTime resetTime_{};
+  // The same moments on the monotonic clock, which paces and times everything.
+  int64_t lastRefreshMs_ = std::numeric_limits<int64_t>::min() / 2;
+  int64_t resetMs_ = 0;
   bool bufferBlink_ = false;
   bool freezeRequested_ = false;
   bool frozen_ = false;
@@ -265,6 +269,7 @@ class TDeviceCore {
   int chosenDeviceId_ = 0;
   bool chosenHasAudio_ = false;
   bool choosing_ = false;
+  bool failureShown_ = false;  // the strip shows why the last attempt failed
   std::unique_ptr<TStatusPortScanner> scanner_;
   int scannerCycleMs_ = 100;
   int scannerLimitMs_ = 5000;
