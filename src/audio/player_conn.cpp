@@ -191,6 +191,14 @@ void TPlayerConnTCP::DoShutdown() {
 void TPlayerConnTCP::CloseSocket() {
   if (fd_ < 0) return;
   if (fanout_) fanout_->Unregister(fanoutId_);
+  // Bytes left unread would make the system reset the connection in place of closing it, and a
+  // reset may cost the player what it has not read yet.
+  char sink[4096];
+  for (qsizetype total = 0; total < kMaxReadBytes;) {
+    const ssize_t n = ::recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
+    if (n <= 0) break;
+    total += n;
+  }
   delete readNotifier_;
   delete writeNotifier_;
   readNotifier_ = nullptr;

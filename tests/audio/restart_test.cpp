@@ -14,24 +14,16 @@
 namespace qv {
 namespace {
 
+using qvtest::AimProxy;
 using qvtest::AudioBytes;
 using qvtest::FakeDevice;
-using qvtest::FreePort;
+using qvtest::FastUpstream;
 using qvtest::Player;
 using qvtest::SplitResponse;
 using qvtest::WaitUntil;
 
 const QByteArray kDeviceHeader = "ICY 200 OK\r\nicy-br:128\r\ncontent-type:audio/mpeg\r\n\r\n";
 const QByteArray kStreamRequest = "GET / HTTP/1.0\r\n\r\n";
-
-TConnFactory FastUpstream() {
-  return [](bool silent) -> std::unique_ptr<TConnTCPfun> {
-    auto conn = std::make_unique<TConnTCPfun>(silent);
-    conn->SetRetryInterval(50);
-    conn->SetIdleInterval(50);
-    return conn;
-  };
-}
 
 bool Ended(TConnStatus s) { return s >= stDisconnected && s <= stInvalidConnectionParams; }
 
@@ -51,12 +43,7 @@ class RestartTest : public ::testing::TestWithParam<RestartCase> {
   RestartTest() : proxy_(FastUpstream()) {}
 
   void SetUp() override {
-    proxy_.Host = QStringLiteral("127.0.0.1");
-    proxy_.Port = device_.Port();
-    proxy_.Path = QStringLiteral("/QV7300");
-    proxy_.SetBindAddress(QStringLiteral("127.0.0.1"));
-    port_ = FreePort();
-    proxy_.SetLocalPort(port_);
+    port_ = AimProxy(proxy_, device_.Port());
     proxy_.OnEvent = [this](const TProxyEvent& e) {
       if (e.Code == peState) states_.push_back(TConnStatus(e.Number));
     };
@@ -144,12 +131,7 @@ TEST(RestartDrill, QuickStopsAndStartsAlwaysEndRelayingWithNothingLeft) {
   qvsim::AudioStreamServer device(options);
   ASSERT_TRUE(device.Listen());
   TAudioProxy proxy(FastUpstream());
-  proxy.Host = QStringLiteral("127.0.0.1");
-  proxy.Port = device.Port();
-  proxy.Path = QStringLiteral("/QV7300");
-  proxy.SetBindAddress(QStringLiteral("127.0.0.1"));
-  const quint16 port = FreePort();
-  proxy.SetLocalPort(port);
+  const quint16 port = AimProxy(proxy, device.Port());
   proxy.Connect();
   ASSERT_TRUE(WaitUntil([&] { return proxy.Server().Active(); }, 10000));
   // Settled: the device serves the relay alone and no player is connected.
