@@ -7,7 +7,24 @@
 
 namespace qv {
 
-TPlayerFanout::TPlayerFanout(TConnWorkerThread* thread) { moveToThread(thread->Thread()); }
+TPlayerFanout::TPlayerFanout(TConnWorkerThread* thread) {
+  moveToThread(thread->Thread());
+  // The registry is set up on the players' thread, the only one that uses it, so that it never
+  // has to be handed over later (a race detector cannot follow such a hand-over across a fork of
+  // this process, as tests that start players do). Qt's queue is invisible to race detectors: the
+  // lock orders the steps.
+  { std::lock_guard lock(mutex_); }
+  QMetaObject::invokeMethod(this, "Setup", Qt::BlockingQueuedConnection);
+  { std::lock_guard lock(mutex_); }
+}
+
+// The players' thread has stopped; the lock orders its last steps before the destruction.
+TPlayerFanout::~TPlayerFanout() { std::lock_guard lock(mutex_); }
+
+void TPlayerFanout::Setup() {
+  std::lock_guard lock(mutex_);
+  players_.reserve(kExpectedPlayers);
+}
 
 void TPlayerFanout::Post(Job job) {
   {

@@ -36,7 +36,9 @@ class TPlayerFanout : public QObject {
     std::vector<Target> Targets;
   };
 
+  // Waits until the players' thread has set the object up.
   explicit TPlayerFanout(TConnWorkerThread* thread);
+  ~TPlayerFanout() override;
 
   // An id no other player of this fanout has had; any thread.
   uint64_t NewId() { return ++lastId_; }
@@ -48,9 +50,12 @@ class TPlayerFanout : public QObject {
   void Unregister(uint64_t id);
 
  private Q_SLOTS:
+  void Setup();
   void RunPosted();
 
  private:
+  static constexpr size_t kExpectedPlayers = 64;
+
   std::atomic<uint64_t> lastId_{0};
   std::mutex mutex_;
   std::vector<Job> jobs_;                                  // guarded by mutex_
