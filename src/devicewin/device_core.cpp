@@ -9,6 +9,7 @@ namespace qv {
 
 TDeviceCore::TDeviceCore(TCoreClock clock)
     : clock_(std::move(clock)), collectors_(MakeDeviceCollectors()), scan_(analyzer_, ScanHooks()) {
+  config_ = DefaultConfig();
   status_ = IdleStatus();
   unitText_ = QStringLiteral("kHz");
   frequencyEntry_ = FrequencyEntryText(kMinFrequencyKHz);
@@ -274,7 +275,9 @@ TBandScanHooks TDeviceCore::ScanHooks() {
 std::optional<TScanRequest> TDeviceCore::StartScan(double fromMHz, double toMHz, int stepPosition) {
   if (!pagesEnabled_ || !scan_.StartEnabled()) return std::nullopt;
   TScanRequest request = scan_.Start(fromMHz, toMHz, stepPosition);
-  Notify(ccScan);
+  config_.ScanFrom = request.FromKHz;
+  config_.ScanTo = request.ToKHz;
+  ConfigChanged();
   return request;
 }
 

@@ -50,7 +50,7 @@ class TRdsDecoder {
   bool OnMessage(QByteArrayView payload);
 
   // The RDS part of a measurement frame. Group lamps and quality only while the RDS tab shows
-  // (`rdsTabShown`); the bit error rate always. `now` is the local time of the frame.
+  // (`rdsTabShown`); the bit error rate always. `monotonicMs` is when the frame was processed.
   void OnMeasurement(const msg::Measurement& m, bool rdsTabShown, int64_t monotonicMs);
 
   // Empties every text field; AF count "not transmitted", method "unknown".
