@@ -1,6 +1,7 @@
 #include "devicewin/rds_decoder.h"
 
 #include "client/translation.h"
+#include "link/ansi_text.h"
 #include "measure/rds_clock_time.h"
 #include "measure/rds_names.h"
 
@@ -10,7 +11,7 @@ QString AfFrequencyText(int code) { return QString::asprintf("%3.1f", (code + 87
 
 QString RdsCharacters(const QByteArray& bytes) {
   const qsizetype nul = bytes.indexOf('\0');
-  return QString::fromLatin1(nul < 0 ? bytes : bytes.left(nul));
+  return FromAnsi(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
 }
 
 TRdsDecoder::TRdsDecoder() {
@@ -115,7 +116,9 @@ void TRdsDecoder::OnMeasurement(const msg::Measurement& m, bool rdsTabShown, TCl
       UpdateLamps(0, m.GroupsA, now);
       UpdateLamps(1, m.GroupsB, now);
     }
-    const double quality = m.RdsQuality > 100.0f ? 100.0 : double(m.RdsQuality);
+    // The meter spans 0..100 %: more counts as 100, less or no number at all (NaN) as 0.
+    const float q = m.RdsQuality;
+    const double quality = q > 100.0f ? 100.0 : q >= 0.0f ? double(q) : 0.0;
     texts_.Quality =
         QString::asprintf(Translate("RDS Quality : %.1f%s").toUtf8().constData(), quality, "%");
     texts_.QualityMeter = quality;

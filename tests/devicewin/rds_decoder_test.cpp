@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qv {
 namespace {
 
@@ -73,13 +75,18 @@ TEST(RdsDecoder, RadioTextAAndBKeepEachOther) {
   EXPECT_EQ(d.Texts().RadioTextA.size(), 64);
 }
 
-TEST(RdsDecoder, TextsStopAtANulAndShowLatin1) {
+TEST(RdsDecoder, TextsStopAtANulAndShowWindows1252) {
   QByteArray ps("AB\0CDEFG", 8);
   TRdsDecoder d;
   d.OnMessage(msg::EncodeRdsPs({ps, 0, false, false}));
   EXPECT_EQ(d.Texts().Ps, "AB");
   d.OnMessage(msg::EncodeRdsPs({QByteArray("K\xF6ln    "), 0, false, false}));
   EXPECT_EQ(d.Texts().Ps, QString::fromUtf8("Köln    "));
+  // Bytes 0x80..0x9F are the code page's own characters, not C1 controls.
+  d.OnMessage(msg::EncodeRdsPs({QByteArray("5\x80 \x84x\x93 "), 0, false, false}));
+  EXPECT_EQ(d.Texts().Ps, QString::fromUtf8("5€ „x“ "));
+  d.OnMessage(msg::EncodeRdsRadioText({QByteArray("Caf\xE9 \x96 Live\x99"), true}));
+  EXPECT_EQ(d.Texts().RadioTextB.trimmed(), QString::fromUtf8("Café – Live™"));
 }
 
 // Time word: hour in bits 16-12, minute 11-6, offset sign bit 5, half hours 4-0.
@@ -189,6 +196,28 @@ TEST(RdsDecoder, QualityIsCappedAndShownOnlyOnTheRdsTabBerAlways) {
   d.OnMeasurement(Frame(10.0f, 1.25f, 0, 0), false, ClockTimeFromMs(20));
   EXPECT_EQ(d.Texts().Quality, "RDS Quality : 100.0%");
   EXPECT_EQ(d.Texts().Ber, "1.2500");
+}
+
+// A quality outside 0..100 % (a damaged frame, or NaN) must not drive the meter out of its range.
+TEST(RdsDecoder, QualityOutsideItsRangeKeepsTheMeterInside) {
+  struct Case {
+    float Quality;
+    const char* Text;
+    double Meter;
+  };
+  const Case cases[] = {
+      {-3.5f, "RDS Quality : 0.0%", 0.0},
+      {std::numeric_limits<float>::quiet_NaN(), "RDS Quality : 0.0%", 0.0},
+      {-std::numeric_limits<float>::infinity(), "RDS Quality : 0.0%", 0.0},
+      {std::numeric_limits<float>::infinity(), "RDS Quality : 100.0%", 100.0},
+      {0.0f, "RDS Quality : 0.0%", 0.0},
+  };
+  for (const Case& c : cases) {
+    TRdsDecoder d;
+    d.OnMeasurement(Frame(c.Quality, 0.0f, 0, 0), true, ClockTimeFromMs(0));
+    EXPECT_EQ(d.Texts().Quality, c.Text) << c.Quality;
+    EXPECT_EQ(d.Texts().QualityMeter, c.Meter) << c.Quality;
+  }
 }
 
 TEST(RdsDecoder, GroupLampsHoldForHalfASecond) {

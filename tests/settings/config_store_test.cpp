@@ -206,6 +206,24 @@ TEST_F(ConfigStoreTest, SavingKeepsUnknownSectionsKeysAndExistingSpelling) {
   EXPECT_EQ(loaded, c);
 }
 
+// A damaged section line (its closing bracket on a later line) used to be written back as a
+// section whose name held a line break: every save then read it differently and added a line.
+TEST_F(ConfigStoreTest, DamagedSectionLineIsDroppedAndSavingIsStable) {
+  WriteDirect(Path(), "[Band Analyzer]\nSTEP=2\n[Odd\nKEY=3\nMORE=4\n[Other]\nKeep=me\n");
+  TConfigData c = DefaultConfig();
+  LoadConfig(c, Path(), kComma);
+  EXPECT_EQ(c.ScanStep, 2);
+  ASSERT_FALSE(SaveConfig(c, Path(), kComma));
+  const QByteArray once = ReadAll(Path());
+  EXPECT_FALSE(once.contains("[Odd")) << once.toStdString();
+  EXPECT_TRUE(once.contains("[Other]\nKeep=me\n")) << once.toStdString();
+  TConfigData again = DefaultConfig();
+  LoadConfig(again, Path(), kComma);
+  EXPECT_EQ(again, c);
+  ASSERT_FALSE(SaveConfig(again, Path(), kComma));
+  EXPECT_EQ(ReadAll(Path()), once);
+}
+
 TEST_F(ConfigStoreTest, PlayerPathIsCutTo255Characters) {
   const QString longPath = QStringLiteral("/") + QString(299, u'p');
   const TConfigData loaded = LoadFrom("[Audio]\nAUDIOCUSTOM=" + longPath.toUtf8() + "\n");

@@ -17,6 +17,7 @@
 #include "tools/ctl/interrupt.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/site_lookup.h"
+#include "tools/ctl/terminal_text.h"
 
 namespace qvctl {
 namespace {
@@ -106,12 +107,7 @@ class Scan {
 
  private:
   void Event(const JsonLine& line, const QString& text) const {
-    if (options_.Json) {
-      line.Print();
-    } else {
-      std::printf("%s\n", text.toUtf8().constData());
-      std::fflush(stdout);
-    }
+    PrintReport(options_.Json, line, text);
   }
 
   void OnStatus(TDev*, TConnStatus status) {
