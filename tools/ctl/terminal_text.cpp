@@ -8,7 +8,7 @@ QString TerminalText(const QString& text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-      out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0')).toUpper();
+      out += QStringLiteral("\\x") + QString::number(unsigned(u), 16).rightJustified(2, u'0').toUpper();
     else
       out += c;
   }
