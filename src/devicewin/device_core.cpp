@@ -90,9 +90,7 @@ void TDeviceCore::DeviceStatusChanged(TDev* dev, TConnStatus status) {
   if (dev != dev_) return;
   if (const std::optional<TStatusStrip> strip =
           ConnectionStatus(status, GroupName(), DisconnectReason())) {
-    // The connect request that follows daConnect before a member is chosen is refused; its
-    // states do not disturb the progress shown.
-    if (!(choosing_ && status == stConnecting)) SetStatus(*strip);
+    SetStatus(*strip);
   }
   if (login_) login_->OnStatus(status);
   if (status == stConnected) {
@@ -325,8 +323,8 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
 
   display_.Rds = m.RdsPresent();
   display_.Stereo = m.Stereo();
-  display_.RfMeter = q[7];
-  display_.MpxMeter = q[0];
+  display_.RfMeter = q[qtRf];
+  display_.MpxMeter = q[qtMpx];
   uint32_t changes = ccDisplay;
 
   const TDateTime now = clock_.Now();
@@ -344,7 +342,7 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
       collectors_[i].AddValue(deviceTimeMs, kDeviceCollectorSetups[i].Rule, q[i], received);
     }
     for (size_t i = 0; i < balloons_.size(); ++i) {
-      balloons_[i].ShowValues("%.1f", collectors_[size_t(kMainQuantities[i].Collector)]);
+      balloons_[i].ShowValues("%.1f", collectors_[kMainQuantities[i].Collector]);
     }
   }
   changes |= ccBalloons;
@@ -377,13 +375,13 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
 
 void TDeviceCore::UpdateMainTab(const TFrameQuantities& q) {
   for (size_t i = 0; i < main_.size(); ++i) {
-    const int c = kMainQuantities[i].Collector;
+    const TQuantity c = kMainQuantities[i].Collector;
     TMainReadout& r = main_[i];
-    r.Meter = q[size_t(c)];
+    r.Meter = q[c];
     r.Value = QString::asprintf("%.1f", r.Meter);
     if (showMinMax_) {
-      r.Max = QString::asprintf("%.1f", collectors_[size_t(c)].MaxValue());
-      r.Min = QString::asprintf("%.1f", collectors_[size_t(c)].MinValue());
+      r.Max = QString::asprintf("%.1f", collectors_[c].MaxValue());
+      r.Min = QString::asprintf("%.1f", collectors_[c].MinValue());
     }
   }
   Notify(ccMainTab);

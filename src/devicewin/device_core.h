@@ -64,9 +64,9 @@ struct TDeviceCoreEvents {
   std::function<void(int dbuv)> RfThreshold;
 };
 
-// How the connect procedure makes the TCP connection of a device object and releases one of
-// another kind that it replaces. By default the connection is made with new (owned by the
-// device registry, which releases it) and a replaced one is terminated and deleted.
+// How the connect procedure makes the TCP connection of a device object (owned by whoever makes
+// it, normally the device registry) and releases one of another kind that it replaces. Without
+// Make the connect ends in "Unable to Connect". TDeviceSession installs both.
 struct TConnectionHooks {
   std::function<TAConnTCP*()> Make;
   std::function<void(TConn*)> Release;

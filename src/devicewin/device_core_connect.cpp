@@ -35,9 +35,8 @@ void TDeviceCore::ConnectProcedure() {
   }
   TConn* conn = dev_->Connection();
   if (conn && conn->IsConnected()) conn->Disconnect(stDisconnected);
-  // The device object asks its connection to connect right after this announcement, before a
-  // member is chosen: without parameters that request is refused.
-  if (auto* tcp = dynamic_cast<TAConnTCP*>(conn)) tcp->SetParams({QString(), QString()});
+  // The member is chosen asynchronously; the connection is asked once it is known (OnChosen).
+  dev_->TakeOverConnect();
   choosing_ = true;
   static const TGroupDevice kNoMembers;
   const TGroupDevice* group = dev_->Group();
@@ -78,19 +77,18 @@ void TDeviceCore::OnChosen(int32_t id) {
   if (auto* tcp = dynamic_cast<TAConnTCP*>(current)) {
     tcp->SetParams(params);
   } else {
-    TAConnTCP* made = ConnectionHooks.Make ? ConnectionHooks.Make() : new TConnTCPfun(true);
+    TAConnTCP* made = ConnectionHooks.Make ? ConnectionHooks.Make() : nullptr;
+    if (!made) {
+      SetStatus(*ConnectionStatus(stUnableToConnect, GroupName(), DisconnectReason()));
+      connectButton_ = {true, true, 0};
+      Notify(ccControls | ccCaption);
+      return;
+    }
     dev_->SetConnection(made);
     made->SetParams(params);
     dev_->SetSilent(false);
     made->SetSilent(dev_->Silent());
-    if (current) {
-      if (ConnectionHooks.Release) {
-        ConnectionHooks.Release(current);
-      } else {
-        current->Terminate();
-        delete current;
-      }
-    }
+    if (current && ConnectionHooks.Release) ConnectionHooks.Release(current);
   }
   dev_->Connection()->Connect();
   connectButton_.Tag = 1;

@@ -3,17 +3,19 @@
 namespace qv {
 
 TFrameQuantities FrameQuantities(const msg::Measurement& m) {
-  return {double(m.Mpx),
-          double(m.PosPeakHalf) * 2.0,
-          double(m.NegPeakHalf) * 2.0,
-          double(m.MpxMean),
-          double(m.MpxMin),
-          double(m.Left),
-          double(m.Right),
-          double(m.Rf),
-          double(m.Pilot),
-          double(m.Rds),
-          double(m.Multipath)};
+  TFrameQuantities q{};
+  q[qtMpx] = m.Mpx;
+  q[qtMpxPos] = double(m.PosPeakHalf) * 2.0;
+  q[qtMpxNeg] = double(m.NegPeakHalf) * 2.0;
+  q[qtMpxMean] = m.MpxMean;
+  q[qtMpxMin] = m.MpxMin;
+  q[qtLeft] = m.Left;
+  q[qtRight] = m.Right;
+  q[qtRf] = m.Rf;
+  q[qtPilot] = m.Pilot;
+  q[qtRds] = m.Rds;
+  q[qtMultipath] = m.Multipath;
+  return q;
 }
 
 }  // namespace qv

@@ -23,21 +23,21 @@ struct TMainQuantity {
   int Tag;              // label tag, 1..9
   const char* Caption;  // caption label of the meter
   const char* Title;    // title of the value balloon
-  int Collector;
+  TQuantity Collector;
 };
 
 inline constexpr int kMainQuantityCount = 9;
 // In tag order.
 inline constexpr std::array<TMainQuantity, kMainQuantityCount> kMainQuantities = {{
-    {1, "MPXN", "MPX Neg", 2},
-    {2, "MPXP", "MPX Pos", 1},
-    {3, "MPX", "MPX", 0},
-    {4, "LEFT", "LEFT", 5},
-    {5, "RIGHT", "RIGHT", 6},
-    {6, "PILOT", "PILOT", 8},
-    {7, "RDS", "RDS", 9},
-    {8, "MULTIPATH", "MULTIPATH", 10},
-    {9, "RF", "RF", 7},
+    {1, "MPXN", "MPX Neg", qtMpxNeg},
+    {2, "MPXP", "MPX Pos", qtMpxPos},
+    {3, "MPX", "MPX", qtMpx},
+    {4, "LEFT", "LEFT", qtLeft},
+    {5, "RIGHT", "RIGHT", qtRight},
+    {6, "PILOT", "PILOT", qtPilot},
+    {7, "RDS", "RDS", qtRds},
+    {8, "MULTIPATH", "MULTIPATH", qtMultipath},
+    {9, "RF", "RF", qtRf},
 }};
 
 }  // namespace qv

@@ -30,8 +30,10 @@ void TDev::SetConnection(TConn* conn) {
 }
 
 void TDev::Connect() {
+  connectTakenOver_ = false;
   NotifyAction(daConnect);
-  if (conn_) conn_->Connect();
+  if (conn_ && !connectTakenOver_) conn_->Connect();
+  connectTakenOver_ = false;
 }
 
 void TDev::Disconnect() {

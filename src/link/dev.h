@@ -68,8 +68,14 @@ class TDev {
   virtual void SendBytes(const QByteArray& bytes, bool framed);
   virtual void SendFramed(const char* block, int length);
 
+  // Announces daConnect, then asks the connection to connect unless a daConnect listener took
+  // the request over (TakeOverConnect).
   void Connect();
   void Disconnect();
+  // Called by a daConnect listener that chooses the connection's parameters first (asynchronously)
+  // and asks the connection itself once they are known; a request without parameters would be
+  // refused and show the user a state that did not really happen.
+  void TakeOverConnect() { connectTakenOver_ = true; }
   bool IsConnected() const;
   IDeviceForm* GetForm();
   bool HasForm() const { return form_ != nullptr; }
@@ -115,6 +121,7 @@ class TDev {
   void Transmit(QByteArray bytes);
 
   bool silent_ = true;
+  bool connectTakenOver_ = false;
   TConn* conn_ = nullptr;
   std::unique_ptr<TProtocolAutomata> codec_;
   int subPos_ = 0;

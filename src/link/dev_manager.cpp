@@ -1,5 +1,7 @@
 #include "link/dev_manager.h"
 
+#include <algorithm>
+
 namespace qv {
 
 TDevManager::~TDevManager() { Clear(); }
@@ -22,13 +24,26 @@ void TDevManager::Clear() {
     if (OnNotify) OnNotify(this, dev.get(), 0);
     TConn* conn = dev->Connection();
     dev.reset();
-    if (conn) {
-      conn->Terminate();
-      delete conn;
-    }
+    ReleaseConnection(conn);
   }
   devs_.clear();
+  // Connections replaced while their device objects lived.
+  while (!conns_.empty()) ReleaseConnection(conns_.back().get());
   if (OnChange) OnChange(this);
+}
+
+TConn* TDevManager::AdoptConnection(std::unique_ptr<TConn> conn) {
+  conns_.push_back(std::move(conn));
+  return conns_.back().get();
+}
+
+void TDevManager::ReleaseConnection(TConn* conn) {
+  const auto it = std::find_if(conns_.begin(), conns_.end(),
+                               [conn](const std::unique_ptr<TConn>& c) { return c.get() == conn; });
+  if (conn == nullptr || it == conns_.end()) return;
+  std::unique_ptr<TConn> owned = std::move(*it);
+  conns_.erase(it);
+  owned->Terminate();
 }
 
 TDev* TDevManager::Items(int index) const {

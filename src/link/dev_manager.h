@@ -1,5 +1,5 @@
-// The registry of all device objects. Owns them; releases their connections after the
-// connections' threads have stopped. Owner thread (user-interface thread) only.
+// The registry of all device objects. Owns them and the connections made for them, and releases
+// a connection only after its threads have stopped. Owner thread (user-interface thread) only.
 #pragma once
 
 #include <functional>
@@ -25,6 +25,11 @@ class TDevManager {
   bool Add(TDev* dev);
   // Releases every device object, then terminates and releases its connection.
   void Clear();
+  // Takes ownership of a connection made for one of the device objects; returns it.
+  TConn* AdoptConnection(std::unique_ptr<TConn> conn);
+  // Terminates (waiting for its threads) and releases an adopted connection that no device object
+  // uses any more. Ignored for a connection the registry does not own.
+  void ReleaseConnection(TConn* conn);
   int Count() const { return int(devs_.size()); }
   TDev* Items(int index) const;
   int IndexOf(const TDev* dev) const;
@@ -51,6 +56,7 @@ class TDevManager {
 
  private:
   std::vector<std::unique_ptr<TDev>> devs_;
+  std::vector<std::unique_ptr<TConn>> conns_;
   bool silent_ = false;
   std::function<void(TDev*)> defaultStatus_;
   std::function<void(TDev*)> defaultAction_;

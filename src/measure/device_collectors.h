@@ -10,6 +10,22 @@
 namespace qv {
 
 inline constexpr int kDeviceCollectorCount = 11;
+
+// The eleven quantities of a measurement frame; the value is the collector index and the key of
+// the quantity's series on the time chart.
+enum TQuantity : int {
+  qtMpx = 0,    // MPX total deviation, kHz
+  qtMpxPos,     // positive peak deviation (doubled as sent), kHz
+  qtMpxNeg,     // negative peak deviation (doubled as sent), kHz
+  qtMpxMean,    // mean deviation, kHz
+  qtMpxMin,     // minimum deviation, kHz
+  qtLeft,       // left audio level, dB
+  qtRight,      // right audio level, dB
+  qtRf,         // RF level, dBµV
+  qtPilot,      // pilot injection, kHz
+  qtRds,        // RDS injection, kHz
+  qtMultipath,  // multipath, %
+};
 inline constexpr double kDeviationLowLimit = 75.0;   // kHz
 inline constexpr double kDeviationHighLimit = 80.0;  // kHz
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
-#include "devicewin/device_core.h"
+#include "devicewin/device_session.h"
 #include "fleet/directory_loader.h"
-#include "link/pa_qv7300.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/wait.h"
 
@@ -29,35 +29,24 @@ class SimChainTest : public ::testing::Test {
     ASSERT_GE(directory_->DisplayGroupCount(), 1);
     group_ = directory_->GetDisplayGroup(0);
 
-    dev_ = std::make_unique<TDev>();
-    dev_->SetConfig(group_);
-    dev_->SetProtocol(std::make_unique<TPAQV7300>());
-    dev_->SetSubPos(0);
-    dev_->SetSilent(false);
-    core_ = std::make_unique<TDeviceCore>();
-    core_->ConnectionHooks.Make = [this] {
-      conns_.push_back(std::make_unique<TConnTCPfun>(true));
-      return conns_.back().get();
-    };
-    core_->ConnectionHooks.Release = [](TConn*) {};
+    session_ = std::make_unique<TDeviceSession>(group_);
+    dev_ = &session_->Device();
+    core_ = &session_->Core();
+    session_->StatusSeen = [this](TConnStatus s) { states_.push_back(s); };
     core_->Events().Busy = [this](const QString& caption, const QString&, int seconds) {
       busy_ = caption + QString::number(seconds);
     };
-    core_->SetDevice(dev_.get());
   }
-  void TearDown() override {
-    core_.reset();
-    dev_.reset();
-    for (auto& c : conns_) c->Terminate();
-  }
+  void TearDown() override { session_.reset(); }
 
   QTemporaryDir dir_;
   qvtest::SimProcess sim_;
   std::shared_ptr<const TDeviceDirectory> directory_;
   const TGroupDevice* group_ = nullptr;
-  std::vector<std::unique_ptr<TConnTCPfun>> conns_;  // outlive the device object
-  std::unique_ptr<TDev> dev_;
-  std::unique_ptr<TDeviceCore> core_;
+  std::unique_ptr<TDeviceSession> session_;
+  TDev* dev_ = nullptr;
+  TDeviceCore* core_ = nullptr;
+  std::vector<TConnStatus> states_;
   QString busy_;
 };
 
@@ -71,6 +60,9 @@ TEST_F(SimChainTest, ChoosesConnectsMeasuresDecodesRdsAndTunes) {
   EXPECT_EQ(core_->ChosenDeviceId(), group_->GetItem(0)->Id);
   EXPECT_EQ(core_->Caption(), group_->Name + " : " + group_->GetItem(0)->Name);
   EXPECT_EQ(core_->StatusStrip().Text, "Connected to " + group_->Name + ".");
+  // The member was chosen before the connection was asked: no refused request on the way.
+  EXPECT_EQ(std::count(states_.begin(), states_.end(), stInvalidConnectionParams), 0);
+  EXPECT_EQ(states_.front(), stConnecting);
   ASSERT_TRUE(qvtest::WaitUntil(
       [&] {
         return core_->Collectors()[0].ValueCount() > 20 && !core_->Rds().Texts().Ps.isEmpty();

@@ -237,6 +237,38 @@ TEST_F(DevTest, ConnectAndDisconnectAnnounceBeforeAskingTheConnection) {
   EXPECT_EQ(listener_.Actions, (std::vector<TdAction>{daConnect, daDisconnect}));
 }
 
+// A connect request counter in place of a real link.
+class CountingConn : public TConn {
+ public:
+  CountingConn() : TConn(false) {}
+  ~CountingConn() override { Terminate(); }
+  bool Connect() override {
+    ++Requests;
+    return true;
+  }
+  int Requests = 0;
+};
+
+struct TakeOver {
+  TDev* Dev = nullptr;
+  void OnAction(TDev*, TdAction a) {
+    if (a == daConnect) Dev->TakeOverConnect();
+  }
+};
+
+TEST(DevConnect, ListenerMayTakeOverTheConnectRequestForThisCallOnly) {
+  CountingConn conn;
+  TDev dev;
+  dev.SetConnection(&conn);
+  TakeOver taker{&dev};
+  dev.ToggleActionHandler(&taker, &TakeOver::OnAction);
+  dev.Connect();
+  EXPECT_EQ(conn.Requests, 0);
+  dev.ToggleActionHandler(&taker, &TakeOver::OnAction);  // unregistered
+  dev.Connect();
+  EXPECT_EQ(conn.Requests, 1);
+}
+
 TEST(DevManager, AddInstallsDefaultsAndClearReleasesDevicesAndConnections) {
   TDevManager manager;
   Listener defaults;
@@ -250,8 +282,10 @@ TEST(DevManager, AddInstallsDefaultsAndClearReleasesDevicesAndConnections) {
   auto* a = new TDev;
   auto* b = new TDev;
   bool connDestroyed = false;
-  auto* conn = new ProbeConn(&connDestroyed);
-  b->SetConnection(conn);
+  bool replacedDestroyed = false;
+  b->SetConnection(manager.AdoptConnection(std::make_unique<ProbeConn>(&connDestroyed)));
+  // A connection that was replaced on its device object is still the registry's to release.
+  manager.AdoptConnection(std::make_unique<ProbeConn>(&replacedDestroyed));
   EXPECT_TRUE(manager.Add(a));
   EXPECT_TRUE(manager.Add(b));
   EXPECT_FALSE(manager.Add(a));
@@ -272,8 +306,24 @@ TEST(DevManager, AddInstallsDefaultsAndClearReleasesDevicesAndConnections) {
   manager.Clear();
   EXPECT_EQ(manager.Count(), 0);
   EXPECT_TRUE(connDestroyed);
+  EXPECT_TRUE(replacedDestroyed);
   EXPECT_EQ(notes, (std::vector<std::pair<TDev*, int>>{{a, 1}, {b, 1}, {a, 0}, {b, 0}}));
   EXPECT_EQ(changes, 3);
+}
+
+TEST(DevManager, ReleaseConnectionReleasesOnlyAdoptedConnections) {
+  TDevManager manager;
+  bool adoptedDestroyed = false;
+  bool foreignDestroyed = false;
+  TConn* adopted = manager.AdoptConnection(std::make_unique<ProbeConn>(&adoptedDestroyed));
+  ProbeConn foreign(&foreignDestroyed);
+  manager.ReleaseConnection(&foreign);
+  manager.ReleaseConnection(nullptr);
+  EXPECT_FALSE(foreignDestroyed);
+  EXPECT_FALSE(adoptedDestroyed);
+  manager.ReleaseConnection(adopted);
+  EXPECT_TRUE(adoptedDestroyed);
+  manager.ReleaseConnection(adopted);  // a second release finds nothing
 }
 
 }  // namespace

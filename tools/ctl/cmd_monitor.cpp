@@ -8,8 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "devicewin/device_core.h"
-#include "link/pa_qv7300.h"
+#include "devicewin/device_session.h"
 #include "tools/ctl/command.h"
 #include "tools/ctl/core_session.h"
 #include "tools/ctl/interrupt.h"
@@ -75,20 +74,14 @@ constexpr size_t kRdsFieldCount = sizeof(kRdsFields) / sizeof(kRdsFields[0]);
 
 class Monitor {
  public:
-  Monitor(const Options& options, const TGroupDevice* group) : options_(options) {
-    PrepareSession(dev_, core_, group, conns_);
-    dev_.ToggleStatusHandler(this, &Monitor::OnStatus);
+  Monitor(const Options& options, const TGroupDevice* group)
+      : options_(options), session_(group), core_(session_.Core()) {
+    session_.StatusSeen = [this](TConnStatus status) { OnStatus(status); };
     core_.SetActivePage(TDevicePage::Rds);  // quality and group detector follow every frame
     core_.Events().Changed = [this](uint32_t changes) { OnChanged(changes); };
     ReportBusyAndRefused(
         core_, exit_, [this](const JsonLine& line, const QString& text) { Event(line, text); },
         [this] { Finish(); });
-    core_.SetDevice(&dev_);
-  }
-
-  ~Monitor() {
-    core_.SetDevice(nullptr);
-    dev_.ToggleStatusHandler(this, &Monitor::OnStatus);
   }
 
   void Start() {
@@ -99,18 +92,18 @@ class Monitor {
       std::printf("%s\n", qPrintable(header.join(u',')));
       std::fflush(stdout);
     }
-    dev_.Connect();
+    session_.Connect();
   }
 
   void Finish() {
     if (finishing_) return;
     finishing_ = true;
-    EndSession(dev_);
+    session_.End([] { QCoreApplication::exit(0); });
   }
 
   void PrintSummary() {
     const TDeviceCollectors& c = core_.Collectors();
-    const TValueCollector& total = c[0];
+    const TValueCollector& total = c[qtMpx];
     double overshoot = 0;
     bool found = false;
     total.Distribution().ForEachBin([&](const TDistributionBin& bin) {
@@ -163,7 +156,7 @@ class Monitor {
     }
   }
 
-  void OnStatus(TDev*, TConnStatus status) {
+  void OnStatus(TConnStatus status) {
     const ReportFn report = [this](const JsonLine& line, const QString& text) {
       Event(line, text);
     };
@@ -223,9 +216,8 @@ class Monitor {
 
   Options options_;
   TCoreClock clock_;
-  SessionConnections conns_;  // outlive the device object
-  TDev dev_;
-  TDeviceCore core_;
+  TDeviceSession session_;
+  TDeviceCore& core_;
   std::array<QString, kRdsFieldCount> rds_;
   bool granted_ = false;
   bool finishing_ = false;

@@ -10,8 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "devicewin/device_core.h"
-#include "link/pa_qv7300.h"
+#include "devicewin/device_session.h"
 #include "tools/ctl/command.h"
 #include "tools/ctl/core_session.h"
 #include "tools/ctl/interrupt.h"
@@ -45,32 +44,27 @@ int Usage(const char* why = nullptr) {
 
 class Scan {
  public:
-  Scan(const Options& options, const TGroupDevice* group) : options_(options) {
-    PrepareSession(dev_, core_, group, conns_);
+  Scan(const Options& options, const TGroupDevice* group)
+      : options_(options), session_(group), core_(session_.Core()) {
     core_.Events().Changed = [this](uint32_t changes) { OnChanged(changes); };
     ReportBusyAndRefused(
         core_, exit_, [this](const JsonLine& line, const QString& text) { Event(line, text); },
         [this] { Finish(); });
-    // Before the core's state listener, which ends a sweep cut short by a disconnect; after its
-    // packet listener, so that each batch has been processed.
-    dev_.ToggleStatusHandler(this, &Scan::OnStatus);
-    core_.SetDevice(&dev_);
-    dev_.TogglePacketHandler(this, &Scan::OnPackets);
+    // States before the core sees them, as the core ends a sweep cut short by a disconnect;
+    // batches after the core's packet listener, so that each batch has been processed.
+    session_.StatusSeen = [this](TConnStatus status) { OnStatus(status); };
+    session_.Device().TogglePacketHandler(this, &Scan::OnPackets);
   }
 
-  ~Scan() {
-    dev_.TogglePacketHandler(this, &Scan::OnPackets);
-    dev_.ToggleStatusHandler(this, &Scan::OnStatus);
-    core_.SetDevice(nullptr);
-  }
+  ~Scan() { session_.Device().TogglePacketHandler(this, &Scan::OnPackets); }
 
-  void Start() { dev_.Connect(); }
+  void Start() { session_.Connect(); }
 
   void Finish() {
     if (finishing_) return;
     finishing_ = true;
     cut_ = !ended_;
-    EndSession(dev_);
+    session_.End([] { QCoreApplication::exit(0); });
   }
 
   // The stations above the reference level and the number of points of a complete sweep.
@@ -110,7 +104,7 @@ class Scan {
     PrintReport(options_.Json, line, text);
   }
 
-  void OnStatus(TDev*, TConnStatus status) {
+  void OnStatus(TConnStatus status) {
     const ReportFn report = [this](const JsonLine& line, const QString& text) {
       Event(line, text);
     };
@@ -176,9 +170,8 @@ class Scan {
   }
 
   Options options_;
-  SessionConnections conns_;  // outlive the device object
-  TDev dev_;
-  TDeviceCore core_;
+  TDeviceSession session_;
+  TDeviceCore& core_;
   QElapsedTimer sweepTimer_;
   long long scanMs_ = 0;  // from the start message to the end of the sweep
   bool granted_ = false;

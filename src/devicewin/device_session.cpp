@@ -1,0 +1,90 @@
+#include "devicewin/device_session.h"
+
+#include "fleet/group_device.h"
+#include "link/conn_tcp.h"
+#include "link/pa_qv7300.h"
+
+namespace qv {
+
+TDev* AddDeviceObject(TDevManager& registry, const TGroupDevice* group, TDev::FormFactory factory) {
+  auto dev = std::make_unique<TDev>();
+  dev->GroupId = group ? group->Id : 0;
+  dev->SetConfig(group);
+  dev->OnCreateForm = std::move(factory);
+  dev->SetProtocol(std::make_unique<TPAQV7300>());
+  dev->SetSubPos(0);
+  TDev* added = dev.release();
+  registry.Add(added);
+  return added;
+}
+
+TDeviceSession::TDeviceSession(const TGroupDevice* group, TCoreClock clock)
+    : ownRegistry_(std::make_unique<TDevManager>()),
+      registry_(*ownRegistry_),
+      dev_(*AddDeviceObject(*ownRegistry_, group)),
+      core_(std::move(clock)) {
+  InstallHooks();
+}
+
+TDeviceSession::TDeviceSession(TDevManager& registry, TDev& dev, TCoreClock clock)
+    : registry_(registry), dev_(dev), core_(std::move(clock)) {
+  InstallHooks();
+}
+
+TDeviceSession::~TDeviceSession() {
+  endTimer_.reset();
+  dev_.ToggleStatusHandler(this, &TDeviceSession::OnStatus);
+  core_.SetDevice(nullptr);
+}
+
+void TDeviceSession::InstallHooks() {
+  core_.ConnectionHooks.Make = [this] {
+    auto made = std::make_unique<TConnTCPfun>(true);
+    TConnTCPfun* conn = made.get();
+    registry_.AdoptConnection(std::move(made));
+    return conn;
+  };
+  core_.ConnectionHooks.Release = [this](TConn* conn) { registry_.ReleaseConnection(conn); };
+  dev_.ToggleStatusHandler(this, &TDeviceSession::OnStatus);
+  core_.SetDevice(&dev_);
+}
+
+void TDeviceSession::ToggleConnection() {
+  if (dev_.IsConnected()) {
+    dev_.Disconnect();
+  } else {
+    dev_.Connect();
+  }
+}
+
+void TDeviceSession::End(std::function<void()> ended, int graceMs) {
+  ended_ = std::move(ended);
+  if (endTimer_) return;
+  endTimer_ = std::make_unique<QTimer>();
+  endTimer_->setSingleShot(true);
+  QObject::connect(endTimer_.get(), &QTimer::timeout, [this] { Ended(); });
+  if (dev_.IsConnected()) {
+    dev_.Disconnect();
+    endTimer_->start(graceMs);
+  } else {
+    // From the event loop, as when the link goes down later.
+    endTimer_->start(0);
+  }
+}
+
+void TDeviceSession::OnStatus(TDev*, TConnStatus status) {
+  if (StatusSeen) StatusSeen(status);
+  if (endTimer_ && endTimer_->isActive() && IsLinkDown(status) && !dev_.IsConnected()) {
+    endTimer_->start(0);
+  }
+}
+
+void TDeviceSession::Ended() {
+  if (ended_) {
+    std::function<void()> ended = std::move(ended_);
+    ended_ = nullptr;
+    ended();
+  }
+}
+
+}  // namespace qv

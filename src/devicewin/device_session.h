@@ -1,0 +1,68 @@
+// One site's session as the device window and qv7300ctl run it: the device object of a display
+// group, the connections made for it and the window's core, started and ended the same way by
+// every user. A session either keeps a registry of its own holding the one device object, or
+// works on a device object of the program's registry. User-interface thread only.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "devicewin/device_core.h"
+#include "link/dev.h"
+#include "link/dev_manager.h"
+
+namespace qv {
+
+class TGroupDevice;
+
+// Makes the device object of `group` as the fleet list does (the group's id, the group, a new
+// frame codec, member 0), with `factory` as its window factory, and adds it to `registry`, which
+// owns it. `group` must outlive the device object.
+TDev* AddDeviceObject(TDevManager& registry, const TGroupDevice* group,
+                      TDev::FormFactory factory = {});
+
+class TDeviceSession {
+ public:
+  // A session of its own for `group` (which must outlive it).
+  explicit TDeviceSession(const TGroupDevice* group, TCoreClock clock = TCoreClock());
+  // A session on `dev` of `registry`; both must outlive it. The registry owns the connections.
+  TDeviceSession(TDevManager& registry, TDev& dev, TCoreClock clock = TCoreClock());
+  // Detaches the core; a registry of its own then releases the device object and terminates its
+  // connections, waiting for their threads.
+  ~TDeviceSession();
+  TDeviceSession(const TDeviceSession&) = delete;
+  TDeviceSession& operator=(const TDeviceSession&) = delete;
+
+  TDev& Device() { return dev_; }
+  TDeviceCore& Core() { return core_; }
+  const TDeviceCore& Core() const { return core_; }
+
+  // The connect button: disconnects a connected device object, connects it otherwise.
+  void ToggleConnection();
+  void Connect() { dev_.Connect(); }
+  void Disconnect() { dev_.Disconnect(); }
+  bool Connected() const { return dev_.IsConnected(); }
+
+  // Takes the link down and calls `ended` from the event loop once it is down, at the latest
+  // after `graceMs`. A second call while ending only replaces `ended`.
+  void End(std::function<void()> ended, int graceMs = 2000);
+
+  // Called with every connection state of the device object before the core sees it.
+  std::function<void(TConnStatus)> StatusSeen;
+
+ private:
+  void OnStatus(TDev* dev, TConnStatus status);
+  void Ended();
+  void InstallHooks();
+
+  std::unique_ptr<TDevManager> ownRegistry_;  // before core_: outlives it
+  TDevManager& registry_;
+  TDev& dev_;
+  TDeviceCore core_;
+  std::function<void()> ended_;
+  std::unique_ptr<QTimer> endTimer_;
+};
+
+}  // namespace qv
