@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
-#include "link/pa_qv7300.h"
 #include "tests/support/wait.h"
 
 namespace qvtest {
@@ -25,21 +24,19 @@ void DeviceDrill::Start(const QStringList& extra, int receiveTimeoutMs) {
   ASSERT_TRUE(loaded.Ok()) << loaded.Error().Text().toStdString();
   directory_ = loaded.Directory();
 
-  dev_ = std::make_unique<qv::TDev>();
-  dev_->SetConfig(directory_->GetDisplayGroup(0));
-  dev_->SetProtocol(std::make_unique<qv::TPAQV7300>());
-  dev_->SetSilent(false);
-  core_ = std::make_unique<qv::TDeviceCore>();
+  session_ = std::make_unique<qv::TDeviceSession>(directory_->GetDisplayGroup(0));
+  dev_ = &session_->Device();
+  core_ = &session_->Core();
   core_->SetScannerTimings(100, 2000);
-  core_->ConnectionHooks.Make = [this] {
-    auto conn = std::make_unique<qv::TConnTCPfun>(true);
+  // The session's connections, with quick retries and the drill's receive time-out.
+  core_->ConnectionHooks.Make = [this, make = core_->ConnectionHooks.Make] {
+    qv::TAConnTCP* conn = make();
     conn->SetRetryInterval(100);
     conn->SetIdleInterval(100);
     conn->SetReceiveTimeout(receiveTimeoutMs_);
-    conns_.push_back(std::move(conn));
-    return conns_.back().get();
+    conn_ = conn;
+    return conn;
   };
-  core_->ConnectionHooks.Release = [](qv::TConn*) {};
   qv::TDeviceCoreEvents& ev = core_->Events();
   ev.Changed = [this](uint32_t changes) {
     if ((changes & qv::ccStatus) &&
@@ -48,7 +45,6 @@ void DeviceDrill::Start(const QStringList& extra, int receiveTimeoutMs) {
   };
   ev.Busy = [this](const QString& caption, const QString&, int) { busy_ = caption; };
   ev.Refused = [this](int) { ++refused_; };
-  core_->SetDevice(dev_.get());
 }
 
 void DeviceDrill::StopDevice() { sim_.Stop(); }
@@ -58,18 +54,16 @@ void DeviceDrill::RestartDevice() {
 }
 
 void DeviceDrill::TearDown() {
-  if (dev_ && dev_->IsConnected()) {
-    dev_->Disconnect();
-    EXPECT_TRUE(WaitUntil([&] { return !dev_->IsConnected(); }, 5000));
-  }
-  core_.reset();
-  dev_.reset();
-  // Every worker thread stops and is joined at once, whatever state its link is in.
+  if (!session_) return;
+  bool ended = false;
+  session_->End([&ended] { ended = true; });
+  EXPECT_TRUE(WaitUntil([&] { return ended; }, 5000));
+  // The session releases its connections, stopping and joining their worker threads at once,
+  // whatever state their links are in.
   QElapsedTimer clock;
   clock.start();
-  for (auto& c : conns_) c->Terminate();
+  session_.reset();
   EXPECT_LT(clock.elapsed(), 2000);
-  conns_.clear();
 }
 
 bool DeviceDrill::ConnectAndWaitForControl(int timeoutMs) {

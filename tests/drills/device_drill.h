@@ -1,5 +1,6 @@
-// A device window's core on a simulated site, as the program runs it without a window: the
-// device object with its codec, the core's own connections, and the simulator playing a fault.
+// A device session on a simulated site, as the program runs it without a window (the device
+// object with its codec, its connections and the window's core), and the simulator playing a
+// fault.
 // Records what the user would see (every status strip text) and checks at the end that every
 // connection stops promptly.
 #pragma once
@@ -11,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "devicewin/device_core.h"
+#include "devicewin/device_session.h"
 #include "fleet/directory_loader.h"
 #include "tests/support/sim_process.h"
 
@@ -34,8 +35,8 @@ class DeviceDrill : public ::testing::Test {
   bool Shown(const QString& tail) const;
   // The texts shown, one per line, for failure messages.
   std::string ShownTexts() const { return shown_.join(QLatin1Char('\n')).toStdString(); }
-  // The connection the core made (the last one), or nullptr.
-  qv::TConnTCPfun* Connection() const { return conns_.empty() ? nullptr : conns_.back().get(); }
+  // The connection the core made last, or nullptr.
+  qv::TConn* Connection() const { return conn_; }
   // The link is down and the window offers "Connect" again.
   bool Idle() const;
 
@@ -43,9 +44,10 @@ class DeviceDrill : public ::testing::Test {
   SimProcess sim_;
   QStringList simArgs_;
   std::shared_ptr<const qv::TDeviceDirectory> directory_;
-  std::vector<std::unique_ptr<qv::TConnTCPfun>> conns_;  // outlive the device object
-  std::unique_ptr<qv::TDev> dev_;
-  std::unique_ptr<qv::TDeviceCore> core_;
+  std::unique_ptr<qv::TDeviceSession> session_;
+  qv::TDev* dev_ = nullptr;          // the session's
+  qv::TDeviceCore* core_ = nullptr;  // the session's
+  qv::TConn* conn_ = nullptr;
   QStringList shown_;
   QString busy_;
   int refused_ = 0;
