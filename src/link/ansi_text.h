@@ -13,7 +13,8 @@ namespace qv {
 QByteArray ToAnsi(const QString& text);
 
 // One character per byte. The five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
-// 0x9D) become the C1 control characters of the same value, as Windows reads them.
+// 0x9D) become the C1 control characters of the same value (and ToAnsi turns those back into
+// the bytes), as Windows converts them.
 QString FromAnsi(QByteArrayView bytes);
 
 }  // namespace qv

@@ -84,7 +84,7 @@ TEST(RdsDecoder, TextsStopAtANulAndShowWindows1252) {
   EXPECT_EQ(d.Texts().Ps, QString::fromUtf8("Köln    "));
   // Bytes 0x80..0x9F are the code page's own characters, not C1 controls.
   d.OnMessage(msg::EncodeRdsPs({QByteArray("5\x80 \x84x\x93 "), 0, false, false}));
-  EXPECT_EQ(d.Texts().Ps, QString::fromUtf8("5€ „x“ "));
+  EXPECT_EQ(d.Texts().Ps, QString::fromUtf8("5€ „x“  "));
   d.OnMessage(msg::EncodeRdsRadioText({QByteArray("Caf\xE9 \x96 Live\x99"), true}));
   EXPECT_EQ(d.Texts().RadioTextB.trimmed(), QString::fromUtf8("Café – Live™"));
 }

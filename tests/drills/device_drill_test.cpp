@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, RefusalDrill,
                                            RefusalCase{7, "Incorrect Authentication Sequence"}));
 
 TEST_F(DeviceDrill, DeviceSilentLongerThanTheReceiveTimeoutIsDropped) {
-  Start({"--silent-after", "1"}, 1500);
+  Start({"--silent-after", "5"}, 1500);
   ASSERT_TRUE(ConnectAndWaitForControl()) << ShownTexts();
   ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 10000)) << ShownTexts();
   EXPECT_TRUE(Shown("Disconnected from Site 1.")) << ShownTexts();

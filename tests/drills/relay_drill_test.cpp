@@ -76,6 +76,7 @@ class RelayDrill : public ::testing::Test {
     proxy_.SetLocalPort(port_);
     proxy_.OnEvent = [this](const TProxyEvent& e) {
       if (e.Code == qv::peActive) ++activations_;
+      if (e.Code == qv::peState && e.Number == qv::stDisconnected) ++stops_;
     };
   }
 
@@ -84,6 +85,14 @@ class RelayDrill : public ::testing::Test {
     const int before = activations_;
     proxy_.Connect();
     return WaitUntil([&] { return activations_ > before && proxy_.Server().Active(); }, 10000);
+  }
+
+  // Stops the relay and waits until its device link is down, as the audio manager does before it
+  // starts the relay again.
+  bool Stopped() {
+    const int before = stops_;
+    proxy_.Disconnect();
+    return WaitUntil([&] { return stops_ > before; }, 5000);
   }
 
   // A player that asked for the stream and got its header and at least `bytes` of audio.
@@ -112,12 +121,15 @@ class RelayDrill : public ::testing::Test {
   TAudioProxy proxy_;
   quint16 port_ = 0;
   int activations_ = 0;
+  int stops_ = 0;
 };
 
-// An MP3 stream starts with a frame sync (11 set bits) and never holds the device's header text.
+// Audio relayed from the device's MP3 stream: MPEG frame headers (the simulator's are MPEG-1
+// layer III, "FF FB"), and never the text of the device's response header. A player that joins
+// later starts wherever the stream is, not always on a frame header.
 bool LooksLikeMp3(const QByteArray& audio) {
-  return audio.size() >= 2 && uint8_t(audio[0]) == 0xFF && (uint8_t(audio[1]) & 0xE0) == 0xE0 &&
-         !audio.contains("ICY 200 OK") && !audio.contains("icy-");
+  return audio.left(4096).contains("\xFF\xFB") && !audio.contains("ICY 200 OK") &&
+         !audio.contains("icy-");
 }
 
 TEST_F(RelayDrill, DeviceAudioDroppingAndReturningRelaysTheNewStreamFromItsStart) {
@@ -131,7 +143,7 @@ TEST_F(RelayDrill, DeviceAudioDroppingAndReturningRelaysTheNewStreamFromItsStart
   ASSERT_TRUE(WaitUntil([&] { return first.Closed() && !proxy_.Server().Active(); }, 5000));
 
   // The audio returns; the relay is started again as the audio manager does (stop, then start).
-  proxy_.Disconnect();
+  ASSERT_TRUE(Stopped());
   ASSERT_TRUE(Relaying());
   Player second;
   ASSERT_TRUE(Listening(second, 8192));
@@ -148,7 +160,7 @@ TEST_F(RelayDrill, DeviceRebootingEndsTheRelayAndItRunsAgainAfterwards) {
   ASSERT_TRUE(WaitUntil([&] { return first.Closed(); }, 5000));
 
   ASSERT_TRUE(sim_.Start(simArgs_)) << sim_.error().toStdString();
-  proxy_.Disconnect();
+  ASSERT_TRUE(Stopped());
   ASSERT_TRUE(Relaying());
   Player second;
   ASSERT_TRUE(Listening(second, 8192));

@@ -25,21 +25,21 @@ TEST(AnsiText, EncodesTheWesternCodePage) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToAnsi(c.Text), c.Bytes) << c.Text.toStdString();
-    if (!c.Bytes.contains('?')) EXPECT_EQ(FromAnsi(c.Bytes), c.Text) << c.Text.toStdString();
+    if (!c.Bytes.contains('?')) {
+      EXPECT_EQ(FromAnsi(c.Bytes), c.Text) << c.Text.toStdString();
+    }
   }
 }
 
-TEST(AnsiText, EveryByteDecodesAndTheDefinedOnesComeBack) {
+TEST(AnsiText, EveryByteDecodesToOneCharacterAndComesBack) {
   for (int b = 0; b < 256; ++b) {
     const QByteArray byte(1, char(b));
     const QString text = FromAnsi(byte);
     ASSERT_EQ(text.size(), 1) << b;
-    const bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
-    if (undefined) {
-      EXPECT_EQ(text[0].unicode(), b);  // read as Windows reads them
-      EXPECT_EQ(ToAnsi(text), "?");
-    } else {
-      EXPECT_EQ(ToAnsi(text), byte) << b;
+    EXPECT_EQ(ToAnsi(text), byte) << b;
+    // The five bytes the code page leaves undefined read as the C1 controls of their value.
+    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+      EXPECT_EQ(text[0].unicode(), b);
     }
   }
 }
