@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (id == qv::msg::kMeasurement) {
       if (const auto frame = qv::msg::DecodeMeasurement(m)) {
         ms += 20 + (frame->Time10ms & 0x3FF);  // frames 20 ms to 1 s apart
-        rds.OnMeasurement(*frame, (frame->Flags & 0x80) == 0, qv::ClockTimeFromMs(ms));
+        rds.OnMeasurement(*frame, (frame->Flags & 0x80) == 0, ms);
       }
     } else if (id == qv::msg::kInformationTrigger) {
       rds.ClearTexts();
