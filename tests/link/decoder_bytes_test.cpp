@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "link/messages.h"
+#include "tests/support/bytes.h"
 
 namespace qv::msg {
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> bytes) {
-  QByteArray out;
-  for (int b : bytes) out.append(char(b));
-  return out;
-}
+using qvtest::Bytes;
 
 // A measurement frame of 64 bytes: each real is written least significant byte first.
 const QByteArray kMeasurement64 = Bytes({

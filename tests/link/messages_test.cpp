@@ -6,14 +6,12 @@
 #include <cstring>
 #include <functional>
 
+#include "tests/support/bytes.h"
+
 namespace qv::msg {
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> bytes) {
-  QByteArray out;
-  for (int b : bytes) out.append(char(b));
-  return out;
-}
+using qvtest::Bytes;
 
 // Reads an IEEE single stored least significant byte first, independently of the decoder.
 float LeFloat(const QByteArray& p, int at) {
