@@ -103,25 +103,28 @@ std::optional<int> ReadIni(CSimpleIniA& ini, const QString& path) {
   return std::nullopt;
 }
 
-bool HasLineBreak(const char* name) { return std::strpbrk(name, "\r\n") != nullptr; }
+// A name that holds a line break, or a byte-order mark (which belongs only at the start of a
+// file, where reading drops it), comes from a damaged file. Written back it would read as
+// something else, and the file would change (and grow) with every save.
+bool IsDamagedName(const char* name) {
+  return std::strpbrk(name, "\r\n") != nullptr || std::strstr(name, "\xEF\xBB\xBF") != nullptr;
+}
 
-// A section or key whose name holds a line break comes from a damaged file. Written back, it
-// would read as something else, and the file would change (and grow) with every save: such
-// entries are dropped.
+// Drops the sections and keys with damaged names.
 void DropDamagedEntries(CSimpleIniA& ini) {
   std::vector<std::string> sections;
   std::vector<std::pair<std::string, std::string>> keys;
   CSimpleIniA::TNamesDepend names;
   ini.GetAllSections(names);
   for (const auto& section : names) {
-    if (HasLineBreak(section.pItem)) {
+    if (IsDamagedName(section.pItem)) {
       sections.emplace_back(section.pItem);
       continue;
     }
     CSimpleIniA::TNamesDepend sectionKeys;
     ini.GetAllKeys(section.pItem, sectionKeys);
     for (const auto& key : sectionKeys)
-      if (HasLineBreak(key.pItem)) keys.emplace_back(section.pItem, key.pItem);
+      if (IsDamagedName(key.pItem)) keys.emplace_back(section.pItem, key.pItem);
   }
   for (const std::string& section : sections) ini.Delete(section.c_str(), nullptr);
   for (const auto& [section, key] : keys) ini.Delete(section.c_str(), key.c_str(), true);
