@@ -1,6 +1,7 @@
 # Extracts the texts of the domain "core" from the sources into a .pot template.
 #   cmake -DSOURCE_DIR=<project> -DOUTPUT=<file.pot> -P extract.cmake
-# Texts are taken from every call Translate("...") under src/. Files listed in TABLE_SOURCES
+# Texts are taken from every call Translate("...") and TranslatableText("...") (a literal kept in
+# a table) under src/. Files listed in TABLE_SOURCES
 # hold tables of display texts that reach Translate through a variable; every literal in them
 # is extracted.
 set(TABLE_SOURCES src/link/conn_status.cpp)
@@ -15,7 +16,7 @@ list(SORT sources)
 set(common --language=C++ --from-code=UTF-8 --package-name=qv7300cl --omit-header)
 get_filename_component(work ${OUTPUT} DIRECTORY)
 execute_process(
-  COMMAND ${XGETTEXT} ${common} --keyword= --keyword=Translate -o ${OUTPUT}.calls ${sources}
+  COMMAND ${XGETTEXT} ${common} --keyword= --keyword=Translate --keyword=TranslatableText -o ${OUTPUT}.calls ${sources}
   WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "xgettext failed on the sources")

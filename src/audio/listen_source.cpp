@@ -2,9 +2,6 @@
 
 #include <cstdint>
 
-#include "fleet/group_device.h"
-#include "link/dev.h"
-
 namespace qv {
 
 std::optional<TAudioEndpoint> AudioEndpointFromConfig(QByteArrayView config) {
@@ -17,17 +14,6 @@ std::optional<TAudioEndpoint> AudioEndpointFromConfig(QByteArrayView config) {
   e.Host = QStringLiteral("%1.%2.%3.%4").arg(byte(12)).arg(byte(11)).arg(byte(10)).arg(byte(9));
   e.Port = port;
   return e;
-}
-
-std::optional<TListenSource> GroupListenSource(const TDev& dev) {
-  const TGroupDevice* group = dev.Group();
-  const TDevice* member = group ? group->FindById(dev.SubPos()) : nullptr;
-  if (!member) return std::nullopt;
-  const auto& config = member->Config;
-  const auto endpoint = AudioEndpointFromConfig(
-      QByteArrayView(reinterpret_cast<const char*>(config.data()), qsizetype(config.size())));
-  if (!endpoint) return std::nullopt;
-  return TListenSource{group->Name, endpoint->Host, endpoint->Port};
 }
 
 }  // namespace qv

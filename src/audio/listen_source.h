@@ -31,9 +31,4 @@ struct TAudioEndpoint {
 // nothing for a shorter block or an address of 0 (no audio stream).
 std::optional<TAudioEndpoint> AudioEndpointFromConfig(QByteArrayView config);
 
-// The directory's answer for `dev`: its display group's name and the audio stream of the member
-// whose Id is dev's SubPos; nothing without a group, without such a member, or when that member
-// offers no audio stream. The default lookup of the audio manager.
-std::optional<TListenSource> GroupListenSource(const TDev& dev);
-
 }  // namespace qv

@@ -13,6 +13,10 @@ namespace qv {
 QString Translate(const char* text);
 QString Translate(const QString& text);
 
+// Marks a literal kept in a table so that it reaches the catalogue; pass it to Translate where it
+// is shown.
+constexpr const char* TranslatableText(const char* text) { return text; }
+
 // Start-up choice of the language: key Lang of section Application of the settings file
 // ("en" when the file lacks it); with no settings file the environment decides (LANGUAGE,
 // LC_ALL, LC_MESSAGES, LANG). The no-argument form uses conf/qv7300cl.ini beside the program

@@ -151,12 +151,12 @@ const std::vector<TBinding>& Bindings() {
 
 const std::array<TSettingsPageInfo, 6>& SettingsPages() {
   static const std::array<TSettingsPageInfo, 6> pages = {{
-      {spCommonVisuals, "Common Visuals"},
-      {spBandAnalyzer, "Band Analyzer"},
-      {spFmSpectrum, "FM Spectrum"},
-      {spAudioManager, "Audio Manager"},
-      {spMap, "Map"},
-      {spLanguage, "Language"},
+      {spCommonVisuals, TranslatableText("Common Visuals")},
+      {spBandAnalyzer, TranslatableText("Band Analyzer")},
+      {spFmSpectrum, TranslatableText("FM Spectrum")},
+      {spAudioManager, TranslatableText("Audio Manager")},
+      {spMap, TranslatableText("Map")},
+      {spLanguage, TranslatableText("Language")},
   }};
   return pages;
 }

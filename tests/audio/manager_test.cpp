@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 
 #include "audio/audio_manager.h"
-#include "fleet/group_device.h"
 #include "link/messages.h"
 #include "tests/audio/relay_fixture.h"
 #include "tests/support/wait.h"
@@ -251,35 +250,6 @@ TEST(ListenSource, AudioEndpointFromConfigBlock) {
   EXPECT_EQ(e->Port, 3004);
   EXPECT_FALSE(AudioEndpointFromConfig(config.left(16)).has_value());
   EXPECT_FALSE(AudioEndpointFromConfig(QByteArray(17, '\0')).has_value());
-}
-
-TEST(ListenSource, GroupMemberChosenBySubPos) {
-  TGroupDevice group;
-  group.Name = QStringLiteral("Hill Site");
-  for (int id : {4, 7}) {
-    auto device = std::make_unique<TDevice>();
-    device->Id = id;
-    if (id == 7) {
-      device->Config[9] = 5;  // 127.0.0.5
-      device->Config[12] = 127;
-      device->Config[13] = 0x76;
-      device->Config[14] = 0x43;  // 17270
-    }
-    group.Append(std::move(device));
-  }
-  TDev dev;
-  EXPECT_FALSE(GroupListenSource(dev).has_value());  // no group
-  dev.SetConfig(&group);
-  dev.SetSubPos(7);
-  const auto source = GroupListenSource(dev);
-  ASSERT_TRUE(source.has_value());
-  EXPECT_EQ(source->GroupName, "Hill Site");
-  EXPECT_EQ(source->Host, "127.0.0.5");
-  EXPECT_EQ(source->Port, 17270);
-  dev.SetSubPos(4);
-  EXPECT_FALSE(GroupListenSource(dev).has_value());  // a member without an audio stream
-  dev.SetSubPos(9);
-  EXPECT_FALSE(GroupListenSource(dev).has_value());  // no such member
 }
 
 }  // namespace
