@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "fleet/group_device.h"
+#include "link/dev.h"
+
 namespace qv {
 
 std::optional<TAudioEndpoint> AudioEndpointFromConfig(QByteArrayView config) {
@@ -14,6 +17,14 @@ std::optional<TAudioEndpoint> AudioEndpointFromConfig(QByteArrayView config) {
   e.Host = QStringLiteral("%1.%2.%3.%4").arg(byte(12)).arg(byte(11)).arg(byte(10)).arg(byte(9));
   e.Port = port;
   return e;
+}
+
+std::optional<TListenSource> DirectoryListenSource(const TDev& dev) {
+  const TGroupDevice* group = dev.Group();
+  if (!group) return std::nullopt;
+  const TDevice* member = group->FindById(dev.SubPos());
+  if (!member || !member->HasAudio() || member->AudioPort() <= 0) return std::nullopt;
+  return TListenSource{group->Name, member->AudioAddressText(), int(member->AudioPort())};
 }
 
 }  // namespace qv

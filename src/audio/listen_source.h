@@ -21,6 +21,10 @@ struct TListenSource {
 // member (the relay then stays disconnected). Supplied by the owner of the device directory.
 using TListenSourceLookup = std::function<std::optional<TListenSource>(const TDev& dev)>;
 
+// The lookup through the device directory: the member of the device object's display group
+// whose id is its SubPos, when that member has an audio stream.
+std::optional<TListenSource> DirectoryListenSource(const TDev& dev);
+
 struct TAudioEndpoint {
   QString Host;
   int Port = 0;

@@ -4,6 +4,12 @@
 
 namespace qv {
 
+TSteadyTime TCoreClock::Steady() const {
+  if (steady_) return steady_();
+  if (now_) return TSteadyTime(now_().time_since_epoch());
+  return SteadyNow();
+}
+
 TClockTime TCoreClock::Local(TDateTime t) const {
   const int64_t ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();

@@ -9,6 +9,7 @@ namespace qv {
 
 TDeviceCore::TDeviceCore(TCoreClock clock)
     : clock_(std::move(clock)), collectors_(MakeDeviceCollectors()), scan_(analyzer_, ScanHooks()) {
+  config_ = DefaultConfig();
   status_ = IdleStatus();
   unitText_ = QStringLiteral("kHz");
   frequencyEntry_ = FrequencyEntryText(kMinFrequencyKHz);
@@ -40,6 +41,10 @@ void TDeviceCore::MakeLogin() {
   ev.DeviceInfo = [this](const msg::DeviceInfo&, bool hideGroupDetector) {
     rds_.HideGroupDetector(hideGroupDetector);
     Notify(ccRds);
+  };
+  ev.LoggedIn = [this] {
+    display_.Lit = true;
+    Notify(ccDisplay);
   };
   ev.ControlGranted = [this] {
     EnablePages(true);
@@ -88,9 +93,13 @@ void TDeviceCore::SetStatus(const TStatusStrip& status) {
 
 void TDeviceCore::DeviceStatusChanged(TDev* dev, TConnStatus status) {
   if (dev != dev_) return;
+  // A failed attempt is followed by stDisconnected in the same batch; its reason stays shown.
+  const bool keepFailure = status == stDisconnected && failureShown_ && DisconnectReason() == 0;
+  if (status == stConnecting || status == stConnected) failureShown_ = false;
+  if (IsConnectFailure(status)) failureShown_ = true;
   if (const std::optional<TStatusStrip> strip =
           ConnectionStatus(status, GroupName(), DisconnectReason())) {
-    SetStatus(*strip);
+    if (!keepFailure) SetStatus(*strip);
   }
   if (login_) login_->OnStatus(status);
   if (status == stConnected) {
@@ -132,6 +141,7 @@ void TDeviceCore::ResetMeasurements() {
   for (TValueCollector& c : collectors_) c.Reset();
   rds_.ResetGroups();
   resetTime_ = clock_.LocalNow();
+  resetMs_ = clock_.SteadyMs();
   Notify(ccRds | ccBalloons);
 }
 
@@ -200,7 +210,8 @@ QString TDeviceCore::FreezeButtonCaption() const {
 
 void TDeviceCore::SetDeviationMode(TDeviationMode mode) {
   deviation_.SetMode(mode);
-  if (!frozen_) deviation_.Refresh(collectors_, clock_.LocalNow(), unitText_);
+  // Also while frozen: the other view's series were never loaded and would stay empty.
+  deviation_.Refresh(collectors_, clock_.LocalNow(), unitText_);
   if (events_.Repaint) events_.Repaint(TDeviceChart::Deviation);
   Notify(ccDeviation);
 }
@@ -209,9 +220,7 @@ std::vector<TDeviationReadout> TDeviceCore::DeviationReadouts() {
   return deviation_.Readouts(threshold_, unitText_);
 }
 
-bool TDeviceCore::Buffering() const {
-  return ClockTimeMs(clock_.LocalNow()) - ClockTimeMs(resetTime_) < kBufferingMs;
-}
+bool TDeviceCore::Buffering() const { return clock_.SteadyMs() - resetMs_ < kBufferingMs; }
 
 // ---- Tuning ----
 
@@ -254,6 +263,7 @@ TBandScanHooks TDeviceCore::ScanHooks() {
   };
   hooks.DisplayedFrequency = [this] { return int32_t(display_.FrequencyKHz); };
   hooks.EnableControls = [this](bool enable) { EnableControls(enable); };
+  hooks.MonotonicMs = [this] { return clock_.SteadyMs(); };
   hooks.ScanEnded = [this] {
     ResetMeasurements();
     ClearMeasurementTexts();
@@ -265,7 +275,9 @@ TBandScanHooks TDeviceCore::ScanHooks() {
 std::optional<TScanRequest> TDeviceCore::StartScan(double fromMHz, double toMHz, int stepPosition) {
   if (!pagesEnabled_ || !scan_.StartEnabled()) return std::nullopt;
   TScanRequest request = scan_.Start(fromMHz, toMHz, stepPosition);
-  Notify(ccScan);
+  config_.ScanFrom = request.FromKHz;
+  config_.ScanTo = request.ToKHz;
+  ConfigChanged();
   return request;
 }
 
@@ -316,7 +328,14 @@ void TDeviceCore::Dispatch(const TChange& change) {
 void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m) {
   // The device measures again: a sweep it was running is over.
   scan_.FrameReceived();
-  const TFrameQuantities q = FrameQuantities(m);
+  // A value that is not a number (or infinite) never reaches a collector, meter or label: the
+  // meters and labels keep the last real value of that quantity.
+  TFrameQuantities q = FrameQuantities(m);
+  std::array<bool, kDeviceCollectorCount> real{};
+  for (size_t i = 0; i < q.size(); ++i) {
+    real[i] = std::isfinite(q[i]);
+    if (!real[i]) q[i] = lastFrame_[i];
+  }
   lastFrame_ = q;
   const uint32_t deviceTimeMs = m.Time10ms * 10u;
   const int frequencyKHz = int(m.Frequency10kHz) * 10;
@@ -329,9 +348,14 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
 
   const TDateTime now = clock_.Now();
   const TClockTime localNow = clock_.Local(now);
-  latency_ = 0.05 * double(MillisBetween(change.Time, now)) + 0.95 * latency_;
+  const int64_t nowMs = clock_.SteadyMs();
+  // Ages come from the monotonic stamps; a record without one falls back to the wall clock.
+  const int64_t age = change.Steady == TSteadyTime{}
+                          ? MillisBetween(change.Time, now)
+                          : nowMs - TCoreClock::SteadyMsOf(change.Steady);
+  latency_ = 0.05 * double(age) + 0.95 * latency_;
 
-  const int64_t sinceReset = ClockTimeMs(localNow) - ClockTimeMs(resetTime_);
+  const int64_t sinceReset = nowMs - resetMs_;
   bufferBlink_ = (sinceReset / kBlinkMs) % 2 == 0;
   if (sinceReset < kBufferingMs) {
     const QString buffering = Translate("Buffering");
@@ -339,7 +363,9 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
   } else {
     const TClockTime received = clock_.Local(change.Time);
     for (size_t i = 0; i < collectors_.size(); ++i) {
-      collectors_[i].AddValue(deviceTimeMs, kDeviceCollectorSetups[i].Rule, q[i], received);
+      if (real[i]) {
+        collectors_[i].AddValue(deviceTimeMs, kDeviceCollectorSetups[i].Rule, q[i], received);
+      }
     }
     for (size_t i = 0; i < balloons_.size(); ++i) {
       balloons_[i].ShowValues("%.1f", collectors_[kMainQuantities[i].Collector]);
@@ -356,10 +382,11 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
   if (analyzer_.TunedFrequency() != display_.FrequencyKHz)
     analyzer_.SetTunedFrequency(display_.FrequencyKHz);
 
-  const int64_t sinceRefresh = ClockTimeMs(localNow) - ClockTimeMs(lastRefresh_);
+  const int64_t sinceRefresh = nowMs - lastRefreshMs_;
   const double pace = std::nearbyint(double(windowSpan_ + 1) * latency_);
   if (visible_ && double(sinceRefresh) > pace) {
     lastRefresh_ = localNow;
+    lastRefreshMs_ = nowMs;
     if (frozen_) {
       if (events_.Repaint) events_.Repaint(TDeviceChart::Deviation);
     } else {
@@ -369,7 +396,7 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
     changes |= ccRefreshTick;
   }
 
-  rds_.OnMeasurement(m, page_ == TDevicePage::Rds, localNow);
+  rds_.OnMeasurement(m, page_ == TDevicePage::Rds, nowMs);
   Notify(changes | ccRds);
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "measure/band_scan.h"
 #include "measure/chart_sink.h"
 #include "measure/tuning.h"
+#include "settings/config_data.h"
 
 namespace qv {
 
@@ -47,6 +49,7 @@ enum TCoreChange : uint32_t {
   ccRefreshTick = 1u << 11,  // a frame refreshed (charts redrawn or the frozen chart repainted)
   ccSpan = 1u << 12,         // WindowSpanText()
   ccScan = 1u << 13,         // BandScan(): scan state, start button, range controls
+  ccConfig = 1u << 14,       // WindowConfig(): series, meter zones, LED theme, band analyzer
 };
 
 enum class TDeviceChart { Spectrum, Deviation, BandAnalyzer };
@@ -62,6 +65,9 @@ struct TDeviceCoreEvents {
   std::function<void(int reason)> Refused;
   // The device reported its RF threshold in dBµV after the login.
   std::function<void(int dbuv)> RfThreshold;
+  // The window changed its settings copy (request 2): the owner adopts WindowConfig(), saves it
+  // and applies it to every window.
+  std::function<void()> SettingsChanged;
 };
 
 // How the connect procedure makes the TCP connection of a device object (owned by whoever makes
@@ -135,6 +141,9 @@ class TDeviceCore {
 
   // What the window tells the core.
   void SetVisible(bool visible) { visible_ = visible; }
+  // The window was closed (hidden): a status check is cut short and a running band scan ends;
+  // the device object and its connection go on.
+  void Close();
   void SetActivePage(TDevicePage page) { page_ = page; }
   // The "Window Span" track bar position, 1..3 minutes.
   void SetWindowSpan(int minutes);
@@ -166,6 +175,27 @@ class TDeviceCore {
   // position x 5 kHz). Nothing while the pages or the start button are disabled; otherwise the
   // request as sent, whose range the window stores in its settings (ScanFrom, ScanTo).
   std::optional<TScanRequest> StartScan(double fromMHz, double toMHz, int stepPosition);
+
+  // The settings copy, applied only while there is a device object: series colours and
+  // visibility, meter zones and LED theme (read by the window), band analyzer options.
+  void ApplyConfig(const TConfigData& config);
+  const TConfigData& WindowConfig() const { return config_; }
+  // Changes of the settings copy made in the window; each raises SettingsChanged.
+  void SetSeriesVisible(int key, bool visible);
+  void SetSeriesColor(int key, TColor color);
+  // The step track bar (1..3): ScanStep and the step label "%d kHz".
+  void SetScanStepPosition(int position);
+  QString ScanStepText() const;
+  // "Set Max Range": ScanFrom 87000, ScanTo 108000.
+  void SetFullRange();
+  // The balloons and smoothing buttons (pressed means the option is off).
+  void SetBalloonsShown(bool shown);
+  void SetSmoothing(bool smooth);
+  // The zoom buttons (no settings change). ZoomOutEnabled follows the zoom.
+  void Zoom100();
+  void ZoomIn();
+  void ZoomOut();
+  bool ZoomOutEnabled() const { return analyzer_.ZoomPercent() > 100; }
 
   void ResetMeasurements();
   void ClearMeasurementTexts();
@@ -238,6 +268,9 @@ class TDeviceCore {
   TBandAnalyzer analyzer_;
   TBandScan scan_;  // after analyzer_, which it uses
 
+  void ConfigChanged();
+
+  TConfigData config_;
   TStatusStrip status_;
   TDisplayState display_;
   std::array<TMainReadout, kMainQuantityCount> main_;
@@ -254,8 +287,11 @@ class TDeviceCore {
 
   TFrameQuantities lastFrame_{};
   double latency_ = 0;
-  TClockTime lastRefresh_{};
+  TClockTime lastRefresh_{};  // local time, as shown
   TClockTime resetTime_{};
+  // The same moments on the monotonic clock, which paces and times everything.
+  int64_t lastRefreshMs_ = std::numeric_limits<int64_t>::min() / 2;
+  int64_t resetMs_ = 0;
   bool bufferBlink_ = false;
   bool freezeRequested_ = false;
   bool frozen_ = false;
@@ -265,6 +301,7 @@ class TDeviceCore {
   int chosenDeviceId_ = 0;
   bool chosenHasAudio_ = false;
   bool choosing_ = false;
+  bool failureShown_ = false;  // the strip shows why the last attempt failed
   std::unique_ptr<TStatusPortScanner> scanner_;
   int scannerCycleMs_ = 100;
   int scannerLimitMs_ = 5000;

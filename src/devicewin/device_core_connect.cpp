@@ -12,6 +12,12 @@ void TDeviceCore::SetScannerTimings(int cycleMs, int limitMs) {
   if (scanner_) scanner_->SetTimings(cycleMs, limitMs);
 }
 
+void TDeviceCore::Close() {
+  visible_ = false;
+  if (scanner_) scanner_->Stop();
+  scan_.EndRunningScan();
+}
+
 QString TDeviceCore::GroupName() const {
   const TGroupDevice* group = dev_ ? dev_->Group() : nullptr;
   return group ? group->Name : groupName_;

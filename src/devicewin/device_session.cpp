@@ -18,6 +18,14 @@ TDev* AddDeviceObject(TDevManager& registry, const TGroupDevice* group, TDev::Fo
   return added;
 }
 
+std::vector<TPreset> PresetsOf(const TGroupDevice& group) {
+  std::vector<TPreset> presets;
+  presets.reserve(size_t(group.Presets.size()));
+  for (const TGroupPreset& p : group.Presets)
+    presets.push_back(TPreset::Make(p.Frequency, p.PsName));
+  return presets;
+}
+
 TDeviceSession::TDeviceSession(const TGroupDevice* group, TCoreClock clock)
     : ownRegistry_(std::make_unique<TDevManager>()),
       registry_(*ownRegistry_),
@@ -47,6 +55,13 @@ void TDeviceSession::InstallHooks() {
   core_.ConnectionHooks.Release = [this](TConn* conn) { registry_.ReleaseConnection(conn); };
   dev_.ToggleStatusHandler(this, &TDeviceSession::OnStatus);
   core_.SetDevice(&dev_);
+  if (const TGroupDevice* group = dev_.Group()) core_.SetPresets(PresetsOf(*group));
+}
+
+void TDeviceSession::SetGroup(const TGroupDevice* group) {
+  dev_.SetConfig(group);
+  dev_.GroupId = group ? group->Id : 0;
+  core_.SetPresets(group ? PresetsOf(*group) : std::vector<TPreset>{});
 }
 
 void TDeviceSession::ToggleConnection() {

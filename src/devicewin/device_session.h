@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "devicewin/device_core.h"
 #include "link/dev.h"
@@ -22,6 +23,9 @@ class TGroupDevice;
 // owns it. `group` must outlive the device object.
 TDev* AddDeviceObject(TDevManager& registry, const TGroupDevice* group,
                       TDev::FormFactory factory = {});
+
+// The tuning presets of a display group, in the directory's order.
+std::vector<TPreset> PresetsOf(const TGroupDevice& group);
 
 class TDeviceSession {
  public:
@@ -38,6 +42,10 @@ class TDeviceSession {
   TDev& Device() { return dev_; }
   TDeviceCore& Core() { return core_; }
   const TDeviceCore& Core() const { return core_; }
+
+  // The device object's group (which must outlive the session) and its presets; takes effect
+  // at the next connect.
+  void SetGroup(const TGroupDevice* group);
 
   // The connect button: disconnects a connected device object, connects it otherwise.
   void ToggleConnection();

@@ -1,5 +1,7 @@
 #include "devicewin/rds_decoder.h"
 
+#include <cmath>
+
 #include "client/translation.h"
 #include "measure/rds_clock_time.h"
 #include "measure/rds_names.h"
@@ -96,31 +98,34 @@ void TRdsDecoder::OnAf(const msg::RdsAf& m) {
   }
 }
 
-void TRdsDecoder::UpdateLamps(int type, uint16_t bits, TClockTime now) {
+void TRdsDecoder::UpdateLamps(int type, uint16_t bits, int64_t monotonicMs) {
   for (int n = 0; n < kRdsGroupTypeCount; ++n) {
     bool& lamp = lamps_[size_t(type)][size_t(n)];
-    TClockTime& seen = lastSeen_[size_t(type)][size_t(n)];
+    int64_t& seen = lastSeen_[size_t(type)][size_t(n)];
     if ((bits >> n) & 1U) {
       lamp = true;
-      seen = now;
-    } else if (ClockTimeMs(now) - ClockTimeMs(seen) > kRdsGroupHoldMs) {
+      seen = monotonicMs;
+    } else if (monotonicMs - seen > kRdsGroupHoldMs) {
       lamp = false;
     }
   }
 }
 
-void TRdsDecoder::OnMeasurement(const msg::Measurement& m, bool rdsTabShown, TClockTime now) {
+void TRdsDecoder::OnMeasurement(const msg::Measurement& m, bool rdsTabShown, int64_t monotonicMs) {
   if (rdsTabShown) {
     if (m.HasGroups) {
-      UpdateLamps(0, m.GroupsA, now);
-      UpdateLamps(1, m.GroupsB, now);
+      UpdateLamps(0, m.GroupsA, monotonicMs);
+      UpdateLamps(1, m.GroupsB, monotonicMs);
     }
-    const double quality = m.RdsQuality > 100.0f ? 100.0 : double(m.RdsQuality);
-    texts_.Quality =
-        QString::asprintf(Translate("RDS Quality : %.1f%s").toUtf8().constData(), quality, "%");
-    texts_.QualityMeter = quality;
+    // Values that are not numbers keep the last shown ones.
+    if (std::isfinite(m.RdsQuality)) {
+      const double quality = m.RdsQuality > 100.0f ? 100.0 : double(m.RdsQuality);
+      texts_.Quality =
+          QString::asprintf(Translate("RDS Quality : %.1f%s").toUtf8().constData(), quality, "%");
+      texts_.QualityMeter = quality;
+    }
   }
-  texts_.Ber = QString::asprintf("%1.4f", double(m.Ber));
+  if (std::isfinite(m.Ber)) texts_.Ber = QString::asprintf("%1.4f", double(m.Ber));
 }
 
 void TRdsDecoder::ClearTexts() {

@@ -50,8 +50,8 @@ class TRdsDecoder {
   bool OnMessage(QByteArrayView payload);
 
   // The RDS part of a measurement frame. Group lamps and quality only while the RDS tab shows
-  // (`rdsTabShown`); the bit error rate always. `now` is the local time of the frame.
-  void OnMeasurement(const msg::Measurement& m, bool rdsTabShown, TClockTime now);
+  // (`rdsTabShown`); the bit error rate always. `monotonicMs` is when the frame was processed.
+  void OnMeasurement(const msg::Measurement& m, bool rdsTabShown, int64_t monotonicMs);
 
   // Empties every text field; AF count "not transmitted", method "unknown".
   void ClearTexts();
@@ -70,11 +70,11 @@ class TRdsDecoder {
   void OnRadioText(const msg::RdsRadioText& m);
   void OnClockTime(const msg::RdsClockTime& m);
   void OnAf(const msg::RdsAf& m);
-  void UpdateLamps(int type, uint16_t bits, TClockTime now);
+  void UpdateLamps(int type, uint16_t bits, int64_t monotonicMs);
 
   TRdsTexts texts_;
   TRdsGroupLamps lamps_{};
-  std::array<std::array<TClockTime, kRdsGroupTypeCount>, 2> lastSeen_{};
+  std::array<std::array<int64_t, kRdsGroupTypeCount>, 2> lastSeen_{};  // monotonic ms
   bool groupDetectorHidden_ = false;
 };
 

@@ -46,6 +46,18 @@ class Fields {
     return Int(key, true, INT32_MIN, INT32_MAX, out);
   }
 
+  // Member devices are numbered from 1: the client uses 0 for "none chosen yet" and -2 for "no
+  // member can be used".
+  Failure DeviceId(const char* key, int32_t& out) const {
+    if (Failure failure = Int(key, true, INT32_MIN, INT32_MAX, out)) return failure;
+    if (out <= 0) {
+      return QStringLiteral("%1 %2 is not a device id (device ids start at 1)")
+          .arg(Name(key))
+          .arg(out);
+    }
+    return {};
+  }
+
   Failure Text(const char* key, bool required, QString& out) const {
     const QJsonValue value = object_.value(QLatin1String(key));
     if (value.isUndefined()) return Missing(key, required);
@@ -139,7 +151,7 @@ Failure ReadDevice(const QJsonValue& value, TDevice& device) {
   if (!value.isObject()) return QStringLiteral("not an object");
   const QJsonObject object = value.toObject();
   const Fields fields(object);
-  QV_TRY(fields.Id("id", device.Id));
+  QV_TRY(fields.DeviceId("id", device.Id));
   QV_TRY(ReadAddress(fields, device.Address));
   QV_TRY(fields.Port("dataPort", true, device.DataPort));
   QV_TRY(fields.Port("statusPort", true, device.StatusPort));

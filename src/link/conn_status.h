@@ -29,6 +29,11 @@ enum TConnStatus : uint8_t {
 
 inline constexpr int kConnStatusCount = 18;
 
+// The states that tell why an attempt to connect failed: time-out, refusal, unreachable.
+constexpr bool IsConnectFailure(int status) {
+  return status == stConnectTimeout || status == stConnectionRefused || status == stUnableToConnect;
+}
+
 // True for the states that mean the link is down (stDisconnected .. stInvalidConnectionParams).
 constexpr bool IsLinkDown(int status) {
   return status >= stDisconnected && status <= stInvalidConnectionParams;

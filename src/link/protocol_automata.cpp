@@ -38,6 +38,7 @@ TChange& TProtocolAutomata::NewChange() {
   if (size_t(count_) == batch_.size()) batch_.resize(batch_.size() + kGrowStep);
   TChange& change = batch_[size_t(count_++)];
   change.Time = Now();
+  change.Steady = SteadyNow();
   change.Flag = 0;
   change.Data.clear();
   return change;

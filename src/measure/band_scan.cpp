@@ -33,6 +33,7 @@ TScanRequest TBandScan::Start(double fromMHz, double toMHz, int stepPosition) {
   analyzer_.ClearScan();
   analyzer_.SetInfoText(ScanInfoText(from, to, StepKHz()));
   state_ = TBandScanState::bsRequested;
+  requestedMs_ = hooks_.MonotonicMs ? hooks_.MonotonicMs() : 0;
   const QByteArray message = msg::EncodeBandScanStart(
       {static_cast<uint8_t>(StepKHz()), static_cast<uint16_t>(from), static_cast<uint16_t>(to)});
   Send(message);
@@ -57,6 +58,13 @@ TScanPointsResult TBandScan::PointsReceived(QByteArrayView payload) {
 }
 
 bool TBandScan::FrameReceived() {
+  if (state_ == TBandScanState::bsRequested && hooks_.MonotonicMs &&
+      hooks_.MonotonicMs() - requestedMs_ > kRequestGraceMs) {
+    EndScan();
+    // No level arrived, so EndScan leaves the controls as the request left them.
+    if (hooks_.EnableControls) hooks_.EnableControls(true);
+    return true;
+  }
   if (!Scanning()) return false;
   EndScan();
   return true;
@@ -80,8 +88,9 @@ void TBandScan::EndScan() {
 }
 
 void TBandScan::TuneToPeak(int32_t frequencyKHz) {
-  const int32_t khz = NormalizeFrequency(frequencyKHz / 1000.0);
-  Send(msg::EncodeTune(static_cast<uint16_t>(khz / 10)));
+  // A smoothed peak rarely lies on the grid: 98099 kHz means 98100, not 98050.
+  const int32_t nearest = (std::clamp(frequencyKHz, kBandLowKHz, kBandHighKHz) + 25) / 50 * 50;
+  Send(msg::EncodeTune(static_cast<uint16_t>(std::min(nearest, kBandHighKHz) / 10)));
 }
 
 void TBandScan::Send(const QByteArray& payload) const {

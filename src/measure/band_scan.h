@@ -30,6 +30,8 @@ struct TBandScanHooks {
   std::function<void(bool enable)> EnableControls;
   // The end of a sweep: the window's ResetMeasurements and ClearMeasurementTexts.
   std::function<void()> ScanEnded;
+  // A monotonic clock in ms (for the answer's grace time); without it a request never times out.
+  std::function<int64_t()> MonotonicMs;
 };
 
 // The range a started sweep covers, for the window's settings (ScanFrom, ScanTo).
@@ -51,6 +53,9 @@ class TBandScan {
   static constexpr int kMinStepPosition = 1;
   static constexpr int kMaxStepPosition = 3;
   static constexpr int kStepUnitKHz = 5;
+  // A request the device has not answered with a block after this long, while it still sends
+  // measurement frames, is given up (ms).
+  static constexpr int64_t kRequestGraceMs = 5000;
 
   // `analyzer` must outlive this object; its OnPeakSelected is routed to TuneToPeak until this
   // object is destroyed.
@@ -73,8 +78,9 @@ class TBandScan {
   // requested end. Points arriving after the end are added too (and start scanning again).
   TScanPointsResult PointsReceived(QByteArrayView payload);
 
-  // A measurement frame arrived: a sweep with points ends (the device measures again).
-  // True when it ended a sweep.
+  // A measurement frame arrived: a sweep with points ends (the device measures again), and so
+  // does a request still unanswered after kRequestGraceMs (the controls come back). True when
+  // it ended a sweep or a request.
   bool FrameReceived();
   // The connection went down or the window closes: a requested or running sweep ends.
   void EndRunningScan();
@@ -84,7 +90,8 @@ class TBandScan {
   // when points had arrived, measurements reset.
   void EndScan();
 
-  // A station chosen on the chart: tunes to it on the 50 kHz grid within 87000..108000 kHz.
+  // A station chosen on the chart: tunes to the nearest step of the 50 kHz grid within
+  // 87000..108000 kHz.
   void TuneToPeak(int32_t frequencyKHz);
 
   TBandScanState State() const { return state_; }
@@ -107,6 +114,7 @@ class TBandScan {
   int32_t scanFrom_ = 87000;
   int32_t scanTo_ = 108000;
   int32_t next_ = 0;
+  int64_t requestedMs_ = 0;
   bool startEnabled_ = true;
   bool rangeEnabled_ = true;
 };

@@ -42,7 +42,7 @@ class CoreTest : public ::testing::Test {
  protected:
   static constexpr int64_t kStartMs = 1'700'000'000'000;
 
-  CoreTest() : core_(qv::TCoreClock([this] { return now_; }, 0)) {}
+  CoreTest() : core_(qv::TCoreClock([this] { return now_; }, 0, [this] { return steady_; })) {}
 
   void SetUp() override {
     conn_ = std::make_unique<qv::TConn>(false);
@@ -61,7 +61,13 @@ class CoreTest : public ::testing::Test {
   }
   void TearDown() override { core_.SetDevice(nullptr); }
 
-  void Advance(int64_t ms) { now_ += std::chrono::milliseconds(ms); }
+  // Both clocks move on.
+  void Advance(int64_t ms) {
+    now_ += std::chrono::milliseconds(ms);
+    steady_ += std::chrono::milliseconds(ms);
+  }
+  // Only the wall clock moves, as when somebody sets it.
+  void SetWallClock(int64_t deltaMs) { now_ += std::chrono::milliseconds(deltaMs); }
   int64_t NowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now_.time_since_epoch()).count();
   }
@@ -72,7 +78,8 @@ class CoreTest : public ::testing::Test {
   void Batch(const std::vector<QByteArray>& messages, int64_t ageMs = 0) {
     qv::TChangeArray batch;
     for (const QByteArray& m : messages) {
-      batch.push_back({now_ - std::chrono::milliseconds(ageMs), m, 0});
+      const std::chrono::milliseconds age(ageMs);
+      batch.push_back({now_ - age, m, 0, steady_ - age});
     }
     batch.push_back({now_, QByteArray("\x0e garbage beyond the count"), 0});
     dev_.OnPacket(batch, int(batch.size()) - 1);
@@ -115,6 +122,7 @@ class CoreTest : public ::testing::Test {
   static QByteArray Frame(const qv::msg::Measurement& m) { return qv::msg::EncodeMeasurement(m); }
 
   qv::TDateTime now_ = qv::TDateTime(std::chrono::milliseconds(kStartMs));
+  qv::TSteadyTime steady_ = qv::TSteadyTime(std::chrono::hours(5));
   CoreRecorder rec_;
   std::unique_ptr<qv::TConn> conn_;  // outlives the device object
   qv::TDev dev_;

@@ -77,5 +77,25 @@ TEST_F(DeviceSessionTest, SessionOnASharedRegistryLeavesTheConnectionToTheRegist
   EXPECT_EQ(registry.Count(), 0);
 }
 
+TEST(DeviceSessionGroup, PresetsComeFromTheGroupAndFollowANewGroup) {
+  TGroupDevice first;
+  first.Id = 7;
+  first.Name = QStringLiteral("First");
+  first.Presets = {{9000, QString()}, {10450, QStringLiteral("RADIO1")}};
+  TGroupDevice second;
+  second.Id = 8;
+  second.Presets = {{9810, QStringLiteral("NEWS")}};
+
+  TDeviceSession session(&first);
+  // Named presets first (the board's rule), each button holding its frequency.
+  EXPECT_EQ(session.Core().Presets().Buttons[0].Tag, 10450);
+  EXPECT_EQ(session.Core().Presets().Buttons[1].Tag, 9000);
+  session.SetGroup(&second);
+  EXPECT_EQ(session.Device().Group(), &second);
+  EXPECT_EQ(session.Device().GroupId, 8);
+  EXPECT_EQ(session.Core().Presets().Buttons[0].Tag, 9810);
+  EXPECT_EQ(session.Core().Presets().Buttons[1].Tag, 0);
+}
+
 }  // namespace
 }  // namespace qv

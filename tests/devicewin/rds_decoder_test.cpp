@@ -179,30 +179,30 @@ msg::Measurement Frame(float quality, float ber, uint16_t a, uint16_t b, bool gr
 
 TEST(RdsDecoder, QualityIsCappedAndShownOnlyOnTheRdsTabBerAlways) {
   TRdsDecoder d;
-  d.OnMeasurement(Frame(87.5f, 0.0123f, 0, 0), true, ClockTimeFromMs(0));
+  d.OnMeasurement(Frame(87.5f, 0.0123f, 0, 0), true, 0);
   EXPECT_EQ(d.Texts().Quality, "RDS Quality : 87.5%");
   EXPECT_EQ(d.Texts().QualityMeter, 87.5);
   EXPECT_EQ(d.Texts().Ber, "0.0123");
-  d.OnMeasurement(Frame(120.0f, 0.5f, 0, 0), true, ClockTimeFromMs(10));
+  d.OnMeasurement(Frame(120.0f, 0.5f, 0, 0), true, 10);
   EXPECT_EQ(d.Texts().Quality, "RDS Quality : 100.0%");
   EXPECT_EQ(d.Texts().QualityMeter, 100.0);
-  d.OnMeasurement(Frame(10.0f, 1.25f, 0, 0), false, ClockTimeFromMs(20));
+  d.OnMeasurement(Frame(10.0f, 1.25f, 0, 0), false, 20);
   EXPECT_EQ(d.Texts().Quality, "RDS Quality : 100.0%");
   EXPECT_EQ(d.Texts().Ber, "1.2500");
 }
 
 TEST(RdsDecoder, GroupLampsHoldForHalfASecond) {
   TRdsDecoder d;
-  d.OnMeasurement(Frame(0, 0, 1u << 0 | 1u << 2, 1u << 15), true, ClockTimeFromMs(1000));
+  d.OnMeasurement(Frame(0, 0, 1u << 0 | 1u << 2, 1u << 15), true, 1000);
   EXPECT_TRUE(d.GroupLamps()[0][0]);
   EXPECT_TRUE(d.GroupLamps()[0][2]);
   EXPECT_TRUE(d.GroupLamps()[1][15]);
   EXPECT_FALSE(d.GroupLamps()[0][1]);
-  d.OnMeasurement(Frame(0, 0, 1u << 2, 0), true, ClockTimeFromMs(1200));
+  d.OnMeasurement(Frame(0, 0, 1u << 2, 0), true, 1200);
   EXPECT_TRUE(d.GroupLamps()[0][0]) << "absent for 200 ms: stays on";
-  d.OnMeasurement(Frame(0, 0, 0, 0), true, ClockTimeFromMs(1500));
+  d.OnMeasurement(Frame(0, 0, 0, 0), true, 1500);
   EXPECT_TRUE(d.GroupLamps()[0][0]) << "exactly 500 ms: stays on";
-  d.OnMeasurement(Frame(0, 0, 0, 0), true, ClockTimeFromMs(1501));
+  d.OnMeasurement(Frame(0, 0, 0, 0), true, 1501);
   EXPECT_FALSE(d.GroupLamps()[0][0]);
   EXPECT_FALSE(d.GroupLamps()[1][15]);
   EXPECT_TRUE(d.GroupLamps()[0][2]) << "seen at 1200";
@@ -210,11 +210,11 @@ TEST(RdsDecoder, GroupLampsHoldForHalfASecond) {
 
 TEST(RdsDecoder, GroupLampsNeedTheRdsTabAndALongFrame) {
   TRdsDecoder d;
-  d.OnMeasurement(Frame(0, 0, 0xFFFF, 0xFFFF), false, ClockTimeFromMs(0));
+  d.OnMeasurement(Frame(0, 0, 0xFFFF, 0xFFFF), false, 0);
   EXPECT_FALSE(d.GroupLamps()[0][3]);
-  d.OnMeasurement(Frame(0, 0, 0xFFFF, 0xFFFF, false), true, ClockTimeFromMs(0));
+  d.OnMeasurement(Frame(0, 0, 0xFFFF, 0xFFFF, false), true, 0);
   EXPECT_FALSE(d.GroupLamps()[0][3]);
-  d.OnMeasurement(Frame(0, 0, 0xFFFF, 0), true, ClockTimeFromMs(0));
+  d.OnMeasurement(Frame(0, 0, 0xFFFF, 0), true, 0);
   EXPECT_TRUE(d.GroupLamps()[0][3]);
   d.ResetGroups();
   EXPECT_FALSE(d.GroupLamps()[0][3]);
@@ -226,7 +226,7 @@ TEST(RdsDecoder, ClearingEmptiesTheFieldsButKeepsTheQualityLine) {
   d.OnMessage(msg::EncodeRdsPs({Fixed("ABC", 8), 3, true, true}));
   d.OnMessage(msg::EncodeRdsRadioText({Fixed("RT", 64), true}));
   d.OnMessage(msg::EncodeRdsClockTime({58849, TimeWord(1, 2, true, 3)}));
-  d.OnMeasurement(Frame(50, 0.1f, 0, 0), true, ClockTimeFromMs(0));
+  d.OnMeasurement(Frame(50, 0.1f, 0, 0), true, 0);
   d.ClearTexts();
   const TRdsTexts& t = d.Texts();
   for (const QString* s :

@@ -230,13 +230,48 @@ TEST_F(BandScanTest, AChosenStationIsTunedOnTheGrid) {
 
   analyzer_.SelectPeakAt(97510);
   analyzer_.SelectPeakAt(97540);
-  EXPECT_EQ(sent_, (std::vector<QByteArray>{Tune(9750), Tune(9750)}));  // 97545 -> 97500
+  EXPECT_EQ(sent_, (std::vector<QByteArray>{Tune(9750), Tune(9755)}));  // 97545 -> 97550
   EXPECT_EQ(analyzer_.TunedFrequency(), 97545);
 
-  scan_.TuneToPeak(120000);
-  scan_.TuneToPeak(86123);
-  EXPECT_EQ(sent_.back(), Tune(8700));
-  EXPECT_EQ(sent_[sent_.size() - 2], Tune(10800));
+  // The nearest grid step, not the one below: a smoothed peak rarely lies on the grid.
+  const struct {
+    int32_t PeakKHz;
+    uint16_t Sent;
+  } cases[] = {{98099, 9810},   {98074, 9805},   {98075, 9810}, {98100, 9810},
+               {107990, 10800}, {120000, 10800}, {86123, 8700}, {87010, 8700}};
+  for (const auto& c : cases) {
+    sent_.clear();
+    scan_.TuneToPeak(c.PeakKHz);
+    EXPECT_EQ(sent_, std::vector<QByteArray>{Tune(c.Sent)}) << c.PeakKHz;
+  }
+}
+
+TEST_F(BandScanTest, ARequestNeverAnsweredIsGivenUpAfterTheGraceTimeAndTheControlsComeBack) {
+  int64_t nowMs = 1000;
+  TBandScanHooks hooks = Hooks();
+  hooks.MonotonicMs = [&nowMs] { return nowMs; };
+  TBandAnalyzer analyzer;
+  TBandScan scan(analyzer, hooks);
+  scan.Start(87, 108, 1);
+  sent_.clear();
+  nowMs += TBandScan::kRequestGraceMs;
+  EXPECT_FALSE(scan.FrameReceived()) << "still within the grace time";
+  EXPECT_EQ(scan.State(), TBandScanState::bsRequested);
+  nowMs += 1;
+  EXPECT_TRUE(scan.FrameReceived());
+  EXPECT_EQ(scan.State(), TBandScanState::bsIdle);
+  EXPECT_TRUE(scan.StartEnabled());
+  EXPECT_TRUE(scan.RangeEnabled());
+  EXPECT_EQ(enables_, (std::vector<bool>{false, true}));
+  EXPECT_EQ(sent_, std::vector<QByteArray>{Tune(10450)}) << "back to the displayed frequency";
+  EXPECT_EQ(ended_, 1);
+
+  // An answered request is not timed out: its sweep ends with the first frame after points.
+  scan.Start(87, 108, 1);
+  scan.PointsReceived(Block(87000, {10}));
+  nowMs += 60000;
+  EXPECT_TRUE(scan.FrameReceived());
+  EXPECT_EQ(enables_, (std::vector<bool>{false, true, false, true}));
 }
 
 TEST_F(BandScanTest, AnAnalyzerOutlivingItsScanControlSelectsWithoutTuning) {

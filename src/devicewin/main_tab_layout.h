@@ -1,0 +1,42 @@
+// Where the nine meters of the Main tab stand, with and without the minimum and maximum labels:
+// shown, the labels take three rows above the meters, which move down and get fewer cells.
+// Pixels inside the tab.
+#pragma once
+
+namespace qv {
+
+struct TMainMeterLayout {
+  int Top = 0;
+  int Height = 0;
+  int Cells = 0;
+
+  bool operator==(const TMainMeterLayout&) const = default;
+};
+
+inline constexpr int kMainMeterShownTop = 64;
+inline constexpr int kMainMeterShownHeight = 370;
+inline constexpr int kMainMeterShownCells = 120;
+// Hiding the labels moves the meters up by 42 pixels, which they gain in height.
+inline constexpr int kMainMeterLabelRows = 42;
+inline constexpr int kMainMeterHiddenCells = 135;
+
+constexpr TMainMeterLayout MainMeterLayout(bool minMaxShown) {
+  if (minMaxShown) return {kMainMeterShownTop, kMainMeterShownHeight, kMainMeterShownCells};
+  return {kMainMeterShownTop - kMainMeterLabelRows, kMainMeterShownHeight + kMainMeterLabelRows,
+          kMainMeterHiddenCells};
+}
+
+// Range, unit and scale step of each Main-tab meter in tag order (MPXN .. RF); step 0: no scale.
+struct TMainMeterScale {
+  double Min = 0;
+  double Max = 0;
+  const char* Units = "";
+  int Step = 0;
+};
+
+inline constexpr TMainMeterScale kMainMeterScales[9] = {
+    {0, 130, "kHz", 0}, {0, 130, "kHz", 0}, {0, 130, "kHz", 10},   {-35, 5, "dB", 0},
+    {-35, 5, "dB", 5},  {0, 15, "kHz", 1},  {0, 10, "kHz", 1},     {0, 100, "%", 10},
+    {0, 90, "dBµV", 10}};
+
+}  // namespace qv
