@@ -1,7 +1,8 @@
 // The map with 10 000 site markers: one blink redraw (the whole back buffer with the picture,
 // the arrows, the zoom label and every labelled marker), which the blink timer runs every second
 // and which must stay well below it (goal: < 50 ms). Argument: the zoom in percent. Also the
-// hit test a mouse move runs over all markers.
+// hit test a mouse move runs over all markers, and placing the markers of 10 000 sites as a
+// directory is built (the registry announces every device object it adds).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -9,9 +10,12 @@
 #include <QPainter>
 #include <random>
 
+#include "fleet/group_device.h"
+#include "fleet/map/device_markers.h"
 #include "fleet/map/map_items.h"
 #include "fleet/map/map_view.h"
 #include "fleet/pack/bitmap_convert.h"
+#include "link/dev_manager.h"
 
 namespace {
 
@@ -93,6 +97,38 @@ void BM_HitTest10000Markers(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HitTest10000Markers)->Unit(benchmark::kMicrosecond);
+
+void BM_PlaceMarkersOf10000Sites(benchmark::State& state) {
+  std::vector<std::unique_ptr<qv::TGroupDevice>> groups;
+  for (int i = 0; i < kMarkers; ++i) {
+    auto group = std::make_unique<qv::TGroupDevice>();
+    group->Name = QStringLiteral("Site %1").arg(i + 1);
+    group->X = 20 + i % 1200;
+    group->Y = 20 + i / 12;
+    groups.push_back(std::move(group));
+  }
+  for (auto _ : state) {
+    qv::TDevManager registry;  // outlives the map's marker source
+    BenchView view;
+    qv::TMap map;
+    map.BlinkTimer().stop();
+    map.SetPaintBox(&view);
+    map.LoadImage(MapPicture());
+    auto* markers = map.SetItemSource(std::make_unique<qv::TDeviceManagerAdaptor>(
+        registry, [](qv::TDev* dev) { return qv::MakeDeviceMarker(dev); }));
+    for (const auto& group : groups) {
+      auto* dev = new qv::TDev;
+      dev->SetConfig(group.get());
+      registry.Add(dev);
+    }
+    map.Redraw();
+    if (markers->Count() != kMarkers) state.SkipWithError("markers missing");
+    state.PauseTiming();
+    registry.Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PlaceMarkersOf10000Sites)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

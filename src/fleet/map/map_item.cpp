@@ -54,6 +54,7 @@ QRect TNamedMapItem::LabelRect(const QFont& font) const {
     text_.prepare(QTransform(), font);
     textFont_ = font;
     textHeight_ = QFontMetrics(font).height();
+    labelImage_ = QImage();
   }
   return QRect(kLabelOffset, kLabelOffset, int(std::ceil(text_.size().width())) + 4,
                textHeight_ + 4);
@@ -71,25 +72,31 @@ void TNamedMapItem::Render(QPainter& painter, QPoint at, bool blink) const {
   static const QColor kRed(255, 0, 0);
   static const QColor kSelectedLabel(153, 255, 255);
   static const QColor kLabel(255, 255, 153);
+  // One pen for the line to the label and the name; a blink redraws thousands of markers, so
+  // every state change and fill counts.
+  static const QPen kPen(kBlack, 2);
   const int x = at.x();
   const int y = at.y();
-  painter.fillRect(x, y, kBoxSize, kBoxSize, kWhite);
-  const QColor frame = Selected() ? kRed : kBlack;
-  painter.fillRect(x, y, kBoxSize, 1, frame);
-  painter.fillRect(x, y + kBoxSize - 1, kBoxSize, 1, frame);
-  painter.fillRect(x, y, 1, kBoxSize, frame);
-  painter.fillRect(x + kBoxSize - 1, y, 1, kBoxSize, frame);
+  // A 1-pixel frame is the outer fill showing around the inner one.
+  painter.fillRect(x, y, kBoxSize, kBoxSize, Selected() ? kRed : kBlack);
+  painter.fillRect(x + 1, y + 1, kBoxSize - 2, kBoxSize - 2, kWhite);
   if (showLabel_) {
     const QRect label = LabelRect(painter.font()).translated(x, y);
-    painter.setPen(QPen(kBlack, 2));
+    if (painter.pen() != kPen) painter.setPen(kPen);
     painter.drawLine(x + 19, y + 19, x + kLabelOffset, y + kLabelOffset);
-    painter.fillRect(label, Selected() ? kSelectedLabel : kLabel);
-    painter.setPen(kBlack);
-    painter.drawStaticText(label.left() + 2, label.top() + 2, text_);
-    painter.fillRect(label.left(), label.top(), label.width(), 1, kBlack);
-    painter.fillRect(label.left(), label.bottom(), label.width(), 1, kBlack);
-    painter.fillRect(label.left(), label.top(), 1, label.height(), kBlack);
-    painter.fillRect(label.right(), label.top(), 1, label.height(), kBlack);
+    // The label (frame, fill and name) is kept as a picture: drawing the text of thousands of
+    // labels on every blink would take most of the redraw.
+    if (labelImage_.isNull() || labelSelected_ != Selected()) {
+      labelImage_ = QImage(label.size(), QImage::Format_RGB32);
+      labelSelected_ = Selected();
+      QPainter p(&labelImage_);
+      p.fillRect(labelImage_.rect(), kBlack);
+      p.fillRect(labelImage_.rect().adjusted(1, 1, -1, -1), Selected() ? kSelectedLabel : kLabel);
+      p.setPen(kBlack);
+      p.setFont(textFont_);
+      p.drawStaticText(2, 2, text_);
+    }
+    painter.drawImage(label.topLeft(), labelImage_);
   }
   painter.fillRect(x + 5, y + 5, 10, 10, blink ? kWhite : ToQColor(colour_));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QStaticText>
 #include <QString>
@@ -79,10 +80,13 @@ class TNamedMapItem : public TMapItem {
   QRect LabelRect(const QFont& font) const;
 
   QString name_;
-  // The name laid out in the font of the last rendering: a blink redraws thousands of labels.
+  // The name laid out in the font of the last rendering, and the label drawn with it (about
+  // 4 KB): a blink redraws thousands of labels.
   mutable QStaticText text_;
   mutable QFont textFont_;
   mutable int textHeight_ = 0;
+  mutable QImage labelImage_;
+  mutable bool labelSelected_ = false;
   TColor colour_ = 0;
   bool showLabel_ = false;
 };

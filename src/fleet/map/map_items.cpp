@@ -16,11 +16,6 @@ void TMapItemIterator::Clear() {
 
 int TMapItemIterator::AddItem(std::unique_ptr<TMapItem> item) {
   if (!item) return -1;
-  const int known = IndexOf(item.get());
-  if (known >= 0) {
-    (void)item.release();  // the list owns it already
-    return known;
-  }
   TMapItem* raw = item.get();
   raw->OnChange = [this](TMapItem* changed) { NotifyChange(changed); };
   items_.push_back(std::move(item));
@@ -54,12 +49,12 @@ TDeviceManagerAdaptor::~TDeviceManagerAdaptor() {
 
 void TDeviceManagerAdaptor::Rebuild() {
   const int count = registry_.Count();
-  bool appended = int(devs_.size()) <= count;
-  for (int i = 0; appended && i < int(devs_.size()); ++i)
-    appended = registry_.Items(i) == devs_[size_t(i)];
+  // The registry only appends or clears: when it still ends with the last device object that
+  // has a marker, only the ones after it are new. Building a directory adds thousands one by one,
+  // each announced; only a cleared registry pays for a full rebuild.
+  const bool appended = int(devs_.size()) <= count &&
+                        (devs_.empty() || registry_.Items(int(devs_.size()) - 1) == devs_.back());
   if (!appended || count == 0) {
-    // Building the directory adds device objects one by one, each announced; only other changes
-    // (a cleared registry) pay for a full rebuild.
     devs_.clear();
     if (Count() > 0 || count == 0) Clear();
   }

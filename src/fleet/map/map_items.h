@@ -26,8 +26,8 @@ class TMapItemIterator {
   virtual TMapItem* GetItem(int index) const;
   // Destroys every marker, then fires OnChange(nullptr).
   virtual void Clear();
-  // Takes ownership; a marker already in the list only gives its position. A new marker's
-  // changes are reported through OnChange; adding fires OnChange(marker). Returns the position.
+  // Takes ownership of a new marker (nullptr is ignored: -1); its changes are reported through
+  // OnChange from now on; adding fires OnChange(marker). Returns its position.
   virtual int AddItem(std::unique_ptr<TMapItem> item);
   int IndexOf(const TMapItem* item) const;
 

@@ -28,6 +28,10 @@ TAudioManagerForm::TAudioManagerForm(TConnFactory upstreamFactory, QWidget* pare
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(Translate("Audio Manager"));
   setFixedSize(kWidth, kHeight);
+  // The fixed geometry is laid out for an 11-pixel font.
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
 
   lbStatus_ = new QLabel(this);
   lbStatus_->setGeometry(8, 8, 262, 16);
@@ -53,6 +57,9 @@ TAudioManagerForm::TAudioManagerForm(TConnFactory upstreamFactory, QWidget* pare
                       QStringLiteral("&") + Translate("Settings"), this);
   btnSettings_->setGeometry(277, 39, 100, 25);
   btnSettings_->setAccessibleName(Translate("Settings"));
+  // Glyphs a little smaller than usual leave room for the German captions in the 100-pixel buttons.
+  btnListen_->setIconSize(QSize(14, 14));
+  btnSettings_->setIconSize(QSize(14, 14));
   setTabOrder(btnListen_, btnSettings_);
   setTabOrder(btnSettings_, memo2_);
   setTabOrder(memo2_, memo1_);

@@ -414,6 +414,21 @@ TEST_F(MapTest, LabelIsAsWideAsTheName) {
   EXPECT_EQ(marker->RenderSize(map_.Font()), QSize(right - 90 + 1, 25 + metrics.height() + 4));
 }
 
+TEST_F(MapTest, RenamedMarkerShowsItsNewName) {
+  Load(640, 480);
+  TNamedMapItem* marker = AddMarker(100, 100, QStringLiteral("1234"));
+  marker->SetShowLabel(true);
+  map_.Redraw();
+  const QRect label(115, 115, 40, 14);
+  const QImage before = map_.BackBuffer().copy(label);
+  marker->SetName(QStringLiteral("5678"));  // as wide as the old name
+  map_.Redraw();
+  EXPECT_NE(map_.BackBuffer().copy(label), before);
+  marker->SetName(QStringLiteral("1234"));
+  map_.Redraw();
+  EXPECT_EQ(map_.BackBuffer().copy(label), before);
+}
+
 TEST_F(MapTest, ChangingAMarkerRedrawsOnce) {
   Load(640, 480);
   TNamedMapItem* marker = AddMarker(100, 100);

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "client/translation.h"
 #include "tests/audio/relay_fixture.h"
+#include "tests/support/texts_fit.h"
 #include "tests/support/wait.h"
 
 namespace qv {
@@ -122,6 +124,19 @@ TEST_F(AudioManagerFormTest, UnwritablePlaylistIsShownAsAnError) {
   ASSERT_TRUE(WaitUntil([&] { return form_.findChild<QMessageBox*>() != nullptr; }));
   EXPECT_TRUE(form_.findChild<QMessageBox*>()->text().contains("missing/listen.m3u"));
   EXPECT_FALSE(device_.HasClient());
+}
+
+TEST(AudioManagerFormGerman, TextsFitTheWindow) {
+  UseLanguage(QStringLiteral("de"), LocaleFolder());
+  {
+    TAudioManagerForm form;
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Audio-Manager"));
+    EXPECT_EQ(form.ListenButton()->text(), QStringLiteral("&Player öffnen"));
+    const QStringList clipped = qvtest::ClippedTexts(form);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QStringLiteral("; ")).toStdString();
+  }
+  UseLanguage(QStringLiteral("en"), LocaleFolder());
 }
 
 }  // namespace
