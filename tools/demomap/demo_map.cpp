@@ -53,10 +53,10 @@ void Label(QPainter& p, const QString& text, QPointF at, const QColor& colour, i
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(pixels);
   font.setItalic(italic);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, italic ? 1.0 : 0.5);
+  if (italic) font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
   p.setFont(font);
   // A pale halo keeps names readable over roads and contours.
-  p.setPen(QPen(QColor(255, 255, 255, 170), 3));
+  p.setPen(QPen(QColor(255, 255, 255, 225), 3.5));
   QPainterPath outline;
   outline.addText(at, font, text);
   p.strokePath(outline, p.pen());

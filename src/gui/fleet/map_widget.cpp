@@ -42,6 +42,10 @@ TMapWidget::TMapWidget(QWidget* parent) : QWidget(parent) {
   setAccessibleName(Translate("Map"));
 }
 
+TMapWidget::~TMapWidget() {
+  if (map_) map_->SetPaintBox(nullptr);
+}
+
 void TMapWidget::AttachMap(TMap* map) {
   map_ = map;
   update();

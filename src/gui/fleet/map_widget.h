@@ -16,6 +16,8 @@ class TMapWidget : public QWidget, public IMapView {
   static constexpr int kKeyStep = 20;
 
   explicit TMapWidget(QWidget* parent = nullptr);
+  // Leaves its map, which may outlive it.
+  ~TMapWidget() override;
 
   void AttachMap(TMap* map) override;
   QSize ViewSize() const override { return size(); }

@@ -103,5 +103,17 @@ TEST_F(MapWidgetTest, LeavingTheMapDetachesTheWidget) {
   EXPECT_EQ(map_.SelectedItem(), nullptr);
 }
 
+TEST(MapWidgetLifetime, MapOutlivesItsPaintArea) {
+  TMap map;
+  {
+    TMapWidget widget;
+    widget.resize(100, 80);
+    map.SetPaintBox(&widget);
+  }
+  EXPECT_EQ(map.PaintBox(), nullptr);
+  map.StepBlink();  // draws nowhere
+  EXPECT_EQ(map.BackBuffer().size(), QSize(100, 80));
+}
+
 }  // namespace
 }  // namespace qv
