@@ -13,7 +13,7 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.cpp ${SOURC
 list(REMOVE_ITEM sources ${TABLE_SOURCES})
 list(SORT sources)
 
-set(common --language=C++ --from-code=UTF-8 --package-name=qv7300cl --omit-header)
+set(common --language=C++ --from-code=UTF-8 --package-name=qv7300cl)
 get_filename_component(work ${OUTPUT} DIRECTORY)
 execute_process(
   COMMAND ${XGETTEXT} ${common} --keyword= --keyword=Translate --keyword=TranslatableText -o ${OUTPUT}.calls ${sources}
@@ -28,10 +28,14 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "xgettext failed on the text tables")
 endif()
 
-# xgettext writes nothing when a run finds no text.
+# xgettext writes nothing when a run finds no text. Its header names no charset, which would
+# make msgcat drop the non-ASCII texts ("dBµV"): the sources are UTF-8.
 set(parts)
 foreach(part ${OUTPUT}.calls ${OUTPUT}.tables)
   if(EXISTS ${part})
+    file(READ ${part} text)
+    string(REPLACE "charset=CHARSET" "charset=UTF-8" text "${text}")
+    file(WRITE ${part} "${text}")
     list(APPEND parts ${part})
   endif()
 endforeach()

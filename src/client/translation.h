@@ -13,9 +13,9 @@ namespace qv {
 QString Translate(const char* text);
 QString Translate(const QString& text);
 
-// Marks a literal kept in a table so that it reaches the catalogue; pass it to Translate where it
-// is shown.
-constexpr const char* TranslatableText(const char* text) { return text; }
+// Marks a literal of a table for the catalogue: the text reaches Translate later, through a
+// variable. Expands to the literal itself.
+#define TranslatableText(text) text
 
 // Start-up choice of the language: key Lang of section Application of the settings file
 // ("en" when the file lacks it); with no settings file the environment decides (LANGUAGE,

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "client/translation.h"
 #include "link/messages.h"
 #include "measure/device_collectors.h"
 
@@ -29,15 +30,15 @@ struct TMainQuantity {
 inline constexpr int kMainQuantityCount = 9;
 // In tag order.
 inline constexpr std::array<TMainQuantity, kMainQuantityCount> kMainQuantities = {{
-    {1, "MPXN", "MPX Neg", qtMpxNeg},
-    {2, "MPXP", "MPX Pos", qtMpxPos},
-    {3, "MPX", "MPX", qtMpx},
-    {4, "LEFT", "LEFT", qtLeft},
-    {5, "RIGHT", "RIGHT", qtRight},
-    {6, "PILOT", "PILOT", qtPilot},
-    {7, "RDS", "RDS", qtRds},
-    {8, "MULTIPATH", "MULTIPATH", qtMultipath},
-    {9, "RF", "RF", qtRf},
+    {1, TranslatableText("MPXN"), TranslatableText("MPX Neg"), qtMpxNeg},
+    {2, TranslatableText("MPXP"), TranslatableText("MPX Pos"), qtMpxPos},
+    {3, TranslatableText("MPX"), TranslatableText("MPX"), qtMpx},
+    {4, TranslatableText("LEFT"), TranslatableText("LEFT"), qtLeft},
+    {5, TranslatableText("RIGHT"), TranslatableText("RIGHT"), qtRight},
+    {6, TranslatableText("PILOT"), TranslatableText("PILOT"), qtPilot},
+    {7, TranslatableText("RDS"), TranslatableText("RDS"), qtRds},
+    {8, TranslatableText("MULTIPATH"), TranslatableText("MULTIPATH"), qtMultipath},
+    {9, TranslatableText("RF"), TranslatableText("RF"), qtRf},
 }};
 
 }  // namespace qv

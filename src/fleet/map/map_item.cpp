@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <cmath>
 
-#include "paint/qcolor.h"
+#include "paint/colors.h"
 
 namespace qv {
 

@@ -1,8 +1,7 @@
 #include "gui/common/chart_visuals.h"
 
-#include <qcustomplot.h>
-
-#include "paint/qcolor.h"
+#include "gui/widgets/qcustomplot_include.h"
+#include "paint/colors.h"
 
 namespace qv {
 namespace {

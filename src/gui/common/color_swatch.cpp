@@ -1,8 +1,9 @@
 #include "gui/common/color_swatch.h"
 
 #include <QColorDialog>
+#include <QPainter>
 
-#include "paint/qcolor.h"
+#include "paint/colors.h"
 
 namespace qv {
 
@@ -25,6 +26,11 @@ void TColorSwatch::SetColour(TColor colour, bool keepSize) {
   shown_ = ToQColor(colour, palette());
   QPixmap glyph(iconSize());
   glyph.fill(shown_);
+  // A thin frame keeps a swatch visible in the button's own colour (the chart background).
+  QPainter frame(&glyph);
+  frame.setPen(palette().color(QPalette::Active, QPalette::Shadow));
+  frame.drawRect(glyph.rect().adjusted(0, 0, -1, -1));
+  frame.end();
   setIcon(QIcon(glyph));
   setAccessibleDescription(shown_.name());
 }

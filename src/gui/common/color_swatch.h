@@ -1,9 +1,9 @@
-// A colour swatch: a tool button whose glyph is filled with a colour, optionally with a caption
-// beside it. The colour is the one shown on screen (a system colour resolved through the
-// palette), so reading it back gives a plain RGB value. A click opens a colour dialog starting
-// from it and, when confirmed, shows the new colour and emits ColourChosen. Accessibility: its
-// name is the caption (or what SetAccessibleName gives), its description the colour as #rrggbb.
-// UI thread only.
+// A colour swatch: a tool button whose glyph is filled with a colour (inside a thin frame),
+// optionally with a caption beside it. The colour is the one shown on screen (a system colour
+// resolved through the palette), so reading it back gives a plain RGB value. A click opens a colour
+// dialog starting from it and, when confirmed, shows the new colour and emits ColourChosen.
+// Accessibility: its name is the caption (or what SetAccessibleName gives), its description the
+// colour as #rrggbb. UI thread only.
 #pragma once
 
 #include <QToolButton>

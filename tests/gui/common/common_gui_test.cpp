@@ -58,7 +58,8 @@ TEST(ColorSwatch, ShowsAndGivesBackItsColour) {
   swatch.resize(80, 26);
   swatch.SetColour(RgbColor(10, 20, 30));
   EXPECT_EQ(swatch.Colour(), RgbColor(10, 20, 30));
-  EXPECT_EQ(swatch.icon().pixmap(swatch.iconSize()).toImage().pixelColor(0, 0), QColor(10, 20, 30));
+  const QImage glyph = swatch.icon().pixmap(swatch.iconSize()).toImage();
+  EXPECT_EQ(glyph.pixelColor(glyph.width() / 2, glyph.height() / 2), QColor(10, 20, 30));
   EXPECT_EQ(swatch.accessibleDescription(), QStringLiteral("#0a141e"));
   swatch.SetColour(RgbColor(1, 2, 3), false);
   EXPECT_EQ(swatch.iconSize(), QSize(72, 18));
