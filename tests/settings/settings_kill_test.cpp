@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "settings/config_store.h"
-#include "tests/settings/saver_records.h"
+#include "tests/settings/dialog_records.h"
 #include "tests/support/files.h"
 #include "tests/support/wait.h"
 
@@ -33,8 +33,11 @@ QByteArray SavedBytes(const TConfigData& record, const TConfigData* before) {
 }
 
 TEST(SettingsKill, FileIsAlwaysTheOldOrTheNewOne) {
-  const TConfigData a = qvtest::SaverRecord(0);
-  const TConfigData b = qvtest::SaverRecord(1);
+  // What the saver alternates between.
+  const TConfigData a = DefaultConfig();
+  const TConfigData b = qvtest::EditedRecord();
+  TConfigData bAsLoaded = b;
+  bAsLoaded.LedTheme = 0;  // never stored
   const QByteArray whole[] = {SavedBytes(a, nullptr), SavedBytes(b, &a), SavedBytes(a, &b)};
   ASSERT_NE(whole[0], whole[1]);
 
@@ -63,7 +66,7 @@ TEST(SettingsKill, FileIsAlwaysTheOldOrTheNewOne) {
     TConfigData loaded;
     LoadConfig(loaded, path, QStringLiteral("."));
     if (loaded == a) ++sawA;
-    if (loaded == b) ++sawB;
+    if (loaded == bAsLoaded) ++sawB;
     // Whatever a kill leaves besides the file is a temporary file, never a second settings file.
     for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
       if (name == QStringLiteral("qv7300cl.ini")) continue;

@@ -5,48 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <functional>
 #include <set>
 
 #include "settings/config_store.h"
+#include "tests/settings/dialog_records.h"
 
 namespace qv {
 namespace {
 
-// Every field the dialog edits differs from its default, and so do fields it must not touch.
-TConfigData Edited() {
-  TConfigData c = DefaultConfig();
-  c.ScanStep = 3;
-  c.ScanFrom = 88100;
-  c.ScanTo = 99950;
-  c.BandSmooth = false;
-  c.ShowBalloons = false;
-  c.ZoomMode = 1;
-  c.ValuesOnCursors = false;
-  c.ShowDateTime = false;
-  for (int i = 0; i < kVisualCount; ++i) {
-    c.Visuals[i].Color = 0x030201 * (i + 1);
-    c.Visuals[i].Visible = !c.Visuals[i].Visible;
-  }
-  c.Visuals[viLineWidth].Color = 4;
-  c.Language = QStringLiteral("de");
-  c.MapPlacement = 1;
-  c.LedTheme = 2;
-  c.StreamPort = 8000;
-  c.UseDefaultPlayer = false;
-  c.PlayerPath = QStringLiteral("/usr/bin/mpv");
-  // Not on any page.
-  c.WindowWidth = 1280;
-  c.WindowMaximized = true;
-  c.ListHeight = 222;
-  c.MapZoom = 150;
-  c.MapScrollX = 30;
-  c.MapGrayscale = true;
-  c.DeviceColumn0Width = 300;
-  c.MpxMinThreshold = 70.5;
-  c.RfLowThreshold = 12.0;
-  return c;
-}
+TConfigData Edited() { return qvtest::EditedRecord(); }
 
 TEST(SettingsPages, SixPagesInDialogOrder) {
   std::vector<std::pair<int, QString>> pages;
@@ -75,17 +42,17 @@ TEST(SettingsPages, ControlsShowTheRecord) {
   EXPECT_EQ(v[QStringLiteral("edFrom")].toDouble(), 88.1);
   EXPECT_EQ(v[QStringLiteral("edTo")].toDouble(), 99.95);
   EXPECT_EQ(v[QStringLiteral("tbStep")].toInt(), 3);
-  EXPECT_EQ(v[QStringLiteral("sbRF")].toUInt(), 0x030201u * 8);
+  EXPECT_EQ(v[QStringLiteral("sbRF")].toUInt(), RgbColor(70, 165, 77));
   EXPECT_EQ(v[QStringLiteral("cbMULTIPATH")].toBool(), false);  // item 10, visible by default
-  EXPECT_EQ(v[QStringLiteral("sbMULTIPATH")].toUInt(), 0x030201u * 11);
-  EXPECT_EQ(v[QStringLiteral("sbPILOT")].toUInt(), 0x030201u * 9);
+  EXPECT_EQ(v[QStringLiteral("sbMULTIPATH")].toUInt(), RgbColor(100, 150, 77));
+  EXPECT_EQ(v[QStringLiteral("sbPILOT")].toUInt(), RgbColor(80, 160, 77));
   EXPECT_EQ(v[QStringLiteral("edLineWidth")].toInt(), 4);
   EXPECT_EQ(v[QStringLiteral("rbMapBottom")].toBool(), true);
   EXPECT_EQ(v[QStringLiteral("rbMapRight")].toBool(), false);
   EXPECT_EQ(v[QStringLiteral("rbDefPlayer")].toBool(), false);
   EXPECT_EQ(v[QStringLiteral("rbSelPlayer")].toBool(), true);
   EXPECT_EQ(v[QStringLiteral("cbLanguages")].toString(), QStringLiteral("de"));
-  EXPECT_EQ(v[QStringLiteral("sbBackground")].toUInt(), 0x030201u * 18);
+  EXPECT_EQ(v[QStringLiteral("sbBackground")].toUInt(), RgbColor(170, 115, 77));
   EXPECT_EQ(ControlValues(DefaultConfig())[QStringLiteral("sbBackground")].toUInt(), 0xFF00000Fu);
 }
 
@@ -157,61 +124,19 @@ TEST(SettingsPages, PlayerPathIsCut) {
   EXPECT_EQ(record.PlayerPath, QString(255, u'p'));
 }
 
-// The fields each page's "Default" restores, written out from the dialog's description.
-void CommonVisualsDefaults(TConfigData& c) {
-  const TConfigData& d = DefaultConfig();
-  c.LedTheme = d.LedTheme;
-  for (int i : {viBackground, viGrid, viCursor, viAxis, viLineWidth})
-    c.Visuals[i].Color = d.Visuals[i].Color;
-}
-void BandAnalyzerDefaults(TConfigData& c) {
-  const TConfigData& d = DefaultConfig();
-  c.ScanStep = d.ScanStep;
-  c.ScanFrom = d.ScanFrom;
-  c.ScanTo = d.ScanTo;
-  c.BandSmooth = d.BandSmooth;
-  c.ShowBalloons = d.ShowBalloons;
-  c.ValuesOnCursors = d.ValuesOnCursors;
-  c.ShowDateTime = d.ShowDateTime;
-  c.ZoomMode = d.ZoomMode;
-  for (int i : {viBandBorder, viBandFill}) c.Visuals[i] = d.Visuals[i];
-  for (int i : {viBalloonBorder, viBalloonText, viBalloonInactive, viBalloonActive})
-    c.Visuals[i].Color = d.Visuals[i].Color;
-}
-void FmSpectrumDefaults(TConfigData& c) {
-  for (int i = viMpx; i <= viMultipath; ++i) c.Visuals[i] = DefaultConfig().Visuals[i];
-}
-void LanguageDefaults(TConfigData& c) { c.Language = QStringLiteral("en"); }
-void MapDefaults(TConfigData& c) { c.MapPlacement = 0; }
-void AudioDefaults(TConfigData& c) {
-  c.StreamPort = 3018;
-  c.UseDefaultPlayer = true;
-  c.PlayerPath.clear();
-}
-
-struct DefaultsCase {
-  int Tag;
-  std::function<void(TConfigData&)> Expected;
-};
-
-class PageDefaultsTest : public ::testing::TestWithParam<DefaultsCase> {};
+class PageDefaultsTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(PageDefaultsTest, OnlyThatPageIsReset) {
   TConfigData record = Edited();
-  RestorePageDefaults(record, GetParam().Tag);
+  RestorePageDefaults(record, GetParam());
   TConfigData expected = Edited();
-  GetParam().Expected(expected);
+  qvtest::ResetPage(expected, GetParam());
   EXPECT_EQ(record, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, PageDefaultsTest,
-    ::testing::Values(DefaultsCase{spCommonVisuals, CommonVisualsDefaults},
-                      DefaultsCase{spBandAnalyzer, BandAnalyzerDefaults},
-                      DefaultsCase{spFmSpectrum, FmSpectrumDefaults},
-                      DefaultsCase{spLanguage, LanguageDefaults}, DefaultsCase{spMap, MapDefaults},
-                      DefaultsCase{spAudioManager, AudioDefaults},
-                      DefaultsCase{99, [](TConfigData& c) { c = DefaultConfig(); }}));
+INSTANTIATE_TEST_SUITE_P(Pages, PageDefaultsTest,
+                         ::testing::Values(spCommonVisuals, spBandAnalyzer, spFmSpectrum,
+                                           spLanguage, spMap, spAudioManager, 99));
 
 TEST(SettingsPages, RoundTripThroughTheSettingsFile) {
   QTemporaryDir dir;

@@ -16,46 +16,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <functional>
 
 #include "client/translation.h"
 #include "gui/common/color_swatch.h"
 #include "gui/widgets/qcustomplot_include.h"
 #include "paint/colors.h"
 #include "settings/config_store.h"
+#include "tests/settings/dialog_records.h"
 #include "tests/support/texts_fit.h"
 
 namespace qv {
 namespace {
 
-// Every field the dialog edits differs from its default; some fields it must not touch too.
-TConfigData Edited() {
-  TConfigData c = DefaultConfig();
-  c.ScanStep = 3;
-  c.ScanFrom = 88100;
-  c.ScanTo = 99950;
-  c.BandSmooth = false;
-  c.ShowBalloons = false;
-  c.ZoomMode = 1;
-  c.ValuesOnCursors = false;
-  c.ShowDateTime = false;
-  for (int i = 0; i < kVisualCount; ++i) {
-    c.Visuals[i].Color = int32_t(RgbColor(uint8_t(10 * i), uint8_t(200 - 5 * i), 77));
-    c.Visuals[i].Visible = !c.Visuals[i].Visible;
-  }
-  c.Visuals[viBandBorder].Visible = true;  // the interlock keeps one of the two band checks
-  c.Visuals[viLineWidth].Color = 4;
-  c.Language = QStringLiteral("de");
-  c.MapPlacement = 1;
-  c.LedTheme = 2;
-  c.StreamPort = 8000;
-  c.UseDefaultPlayer = false;
-  c.PlayerPath = QStringLiteral("/usr/bin/mpv");
-  c.WindowWidth = 1280;
-  c.MapZoom = 150;
-  c.MpxMinThreshold = 70.5;
-  return c;
-}
+TConfigData Edited() { return qvtest::EditedRecord(); }
 
 // What the button-face background shows on this desktop.
 int32_t ButtonFace(const QWidget& w) {
@@ -178,62 +151,22 @@ TEST_F(SettingsFormTest, CancelHandsNothingBack) {
   EXPECT_EQ(form_->Config(), Edited());
 }
 
-// The fields each page's "Default" restores.
-struct DefaultsCase {
-  int Tag;
-  std::function<void(TConfigData&, int32_t buttonFace)> Reset;
-};
-
-class PageDefaultsTest : public SettingsFormTest,
-                         public ::testing::WithParamInterface<DefaultsCase> {};
+class PageDefaultsTest : public SettingsFormTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PageDefaultsTest, DefaultResetsOnlyTheActivePage) {
   Open(Edited());
-  form_->SelectPageByTag(GetParam().Tag);
+  form_->SelectPageByTag(GetParam());
   QTest::mouseClick(form_->DefaultButton(), Qt::LeftButton);
   TConfigData expected = Edited();
-  GetParam().Reset(expected, ButtonFace(*form_));
+  qvtest::ResetPage(expected, GetParam());
+  // The swatch shows the system colour of the background; its on-screen colour comes back.
+  if (GetParam() == spCommonVisuals) expected.Visuals[viBackground].Color = ButtonFace(*form_);
   EXPECT_EQ(Accepted(), expected);
 }
 
-const TConfigData& D() { return DefaultConfig(); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Pages, PageDefaultsTest,
-    ::testing::Values(DefaultsCase{spCommonVisuals,
-                                   [](TConfigData& c, int32_t face) {
-                                     c.LedTheme = 0;
-                                     c.Visuals[viBackground].Color = face;  // shown, then read back
-                                     for (int i : {viGrid, viCursor, viAxis, viLineWidth})
-                                       c.Visuals[i].Color = D().Visuals[i].Color;
-                                   }},
-                      DefaultsCase{spBandAnalyzer,
-                                   [](TConfigData& c, int32_t) {
-                                     c.ScanStep = 1;
-                                     c.ScanFrom = 87000;
-                                     c.ScanTo = 108000;
-                                     c.BandSmooth = c.ShowBalloons = c.ValuesOnCursors =
-                                         c.ShowDateTime = true;
-                                     c.ZoomMode = 0;
-                                     c.Visuals[viBandBorder] = D().Visuals[viBandBorder];
-                                     c.Visuals[viBandFill] = D().Visuals[viBandFill];
-                                     for (int i = viBalloonBorder; i <= viBalloonActive; ++i)
-                                       c.Visuals[i].Color = D().Visuals[i].Color;
-                                   }},
-                      DefaultsCase{spFmSpectrum,
-                                   [](TConfigData& c, int32_t) {
-                                     for (int i = viMpx; i <= viMultipath; ++i)
-                                       c.Visuals[i] = D().Visuals[i];
-                                   }},
-                      DefaultsCase{spAudioManager,
-                                   [](TConfigData& c, int32_t) {
-                                     c.StreamPort = 3018;
-                                     c.UseDefaultPlayer = true;
-                                     c.PlayerPath.clear();
-                                   }},
-                      DefaultsCase{spMap, [](TConfigData& c, int32_t) { c.MapPlacement = 0; }},
-                      DefaultsCase{spLanguage,
-                                   [](TConfigData& c, int32_t) { c.Language = "en"; }}));
+INSTANTIATE_TEST_SUITE_P(Pages, PageDefaultsTest,
+                         ::testing::Values(spCommonVisuals, spBandAnalyzer, spFmSpectrum,
+                                           spAudioManager, spMap, spLanguage));
 
 TEST_F(SettingsFormTest, ChangesSurviveTheSettingsFile) {
   QTemporaryDir dir;
