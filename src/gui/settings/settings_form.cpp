@@ -358,13 +358,12 @@ QWidget* TSettingsForm::BuildMap() {
     auto* picture = new QLabel;
     picture->setPixmap(PlacementPicture(below));
     picture->setAccessibleName(Translate(caption));
-    picture->installEventFilter(this);
     picture->setProperty("qvRadio", QVariant::fromValue(static_cast<QObject*>(radio)));
     layout->addWidget(picture, 0, column, Qt::AlignCenter);
     layout->addWidget(radio, 1, column, Qt::AlignHCenter);
   };
-  placement(true, "rbMapBottom", "Bottom", 0);
-  placement(false, "rbMapRight", "Right", 1);
+  placement(true, "rbMapBottom", TranslatableText("Bottom"), 0);
+  placement(false, "rbMapRight", TranslatableText("Right"), 1);
   layout->setRowStretch(2, 1);
   return page;
 }

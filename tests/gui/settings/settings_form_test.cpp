@@ -199,6 +199,19 @@ TEST_F(SettingsFormTest, ChangesSurviveTheSettingsFile) {
   EXPECT_EQ(Accepted(), edited);
 }
 
+TEST_F(SettingsFormTest, ClickingAPlacementPictureChoosesIt) {
+  Open(DefaultConfig());
+  form_->show();
+  form_->SelectPageByTag(spMap);
+  QLabel* bottomPicture = nullptr;
+  for (QLabel* l : form_->Pages()->currentWidget()->findChildren<QLabel*>())
+    if (!l->pixmap().isNull() && l->accessibleName() == QStringLiteral("Bottom")) bottomPicture = l;
+  ASSERT_NE(bottomPicture, nullptr);
+  QTest::mouseClick(bottomPicture, Qt::LeftButton);
+  EXPECT_TRUE(Control<QRadioButton>("rbMapBottom")->isChecked());
+  EXPECT_EQ(Accepted().MapPlacement, 1);
+}
+
 TEST_F(SettingsFormTest, BandChecksCannotBothBeCleared) {
   Open(DefaultConfig());
   auto* border = Control<QCheckBox>("cbBandBorder");
@@ -347,6 +360,12 @@ TEST(SettingsFormGerman, TextsFitEveryPage) {
     form.InactivityTimer().stop();
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Einstellungen"));
+    // Texts from the tables are translated too.
+    EXPECT_EQ(form.Tree()->topLevelItem(2)->text(0), QStringLiteral("UKW-Spektrum"));
+    EXPECT_EQ(qvtest::WithoutMnemonic(form.findChild<QCheckBox*>("cbLEFT")->text()),
+              QStringLiteral("LINKS"));
+    EXPECT_EQ(qvtest::WithoutMnemonic(form.findChild<QRadioButton*>("rbMapBottom")->text()),
+              QStringLiteral("Unten"));
     for (int i = 0; i < form.Pages()->count(); ++i) {
       form.Pages()->setCurrentIndex(i);
       QCoreApplication::processEvents();
