@@ -270,8 +270,7 @@ void TLedMatrixModel::ScaleHorizontal(QSize /*size*/, double w, const TTextMeasu
   const int k = cellHeight_;
   for (int i = 0; i < numCells_; ++i) {
     const int a = Trunc(i * w);
-    // Every tick sits on its cell's centre. (The original put the intermediate marks half a
-    // cell before the cell's left edge; the end ticks were centred. We centre them all.)
+    // Every tick, the end ticks and the intermediate marks alike, sits on its cell's centre.
     const int x = a + Trunc(w / 2);
     if (i == 0) {
       const QString text = EndLabel(min_);

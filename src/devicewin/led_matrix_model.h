@@ -1,4 +1,4 @@
-// The rules of the LED bar meter (TLedMatrix, spec Part 4.2) without widgets: the properties,
+// The rules of the LED bar meter (TLedMatrix) without widgets: the properties,
 // which cells are lit, the held peak, the zone colours, and where every cell, grid strip, scale
 // tick and scale label goes for a given control size. The widget (gui/widgets/led_matrix.h)
 // paints what this says. Owned by its meter; user-interface thread only.

@@ -35,8 +35,8 @@ struct TMainMeterScale {
 };
 
 inline constexpr TMainMeterScale kMainMeterScales[9] = {
-    {0, 130, "kHz", 0}, {0, 130, "kHz", 0}, {0, 130, "kHz", 10},   {-35, 5, "dB", 0},
-    {-35, 5, "dB", 5},  {0, 15, "kHz", 1},  {0, 10, "kHz", 1},     {0, 100, "%", 10},
-    {0, 90, "dBµV", 10}};
+    {0, 130, "kHz", 0}, {0, 130, "kHz", 0}, {0, 130, "kHz", 10},
+    {-35, 5, "dB", 0},  {-35, 5, "dB", 5},  {0, 15, "kHz", 1},
+    {0, 10, "kHz", 1},  {0, 100, "%", 10},  {0, 90, "dBµV", 10}};
 
 }  // namespace qv

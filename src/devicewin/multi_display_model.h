@@ -1,8 +1,8 @@
-// The frequency read-out of the device window (spec Part 4.3) without widgets: sprite displays
+// The frequency read-out of the device window without widgets: sprite displays
 // that copy frames out of picture sheets to fixed positions. TADisplayModel keeps the surfaces,
 // frames and positions and says which rectangles to copy (Compose); TFreqDisplayModel picks the
 // digit frames from a frequency, TEnumDisplayModel one frame from a state; TMultiDisplayModel
-// builds the three displays of the read-out (frequency, stereo, RDS) with the spec's layout.
+// builds the three displays of the read-out (frequency, stereo, RDS) with their layout.
 // The widget (gui/widgets/multi_display.h) holds the pictures and does the copying.
 // Plain objects owned by their widget; user-interface thread only. Pixels of the sheets and of
 // the display; frequencies in kHz.
@@ -123,7 +123,7 @@ inline constexpr int kDigitSheetWidth = 312, kDigitSheetHeight = 78;
 inline constexpr int kStereoSheetWidth = 25, kStereoSheetHeight = 64;
 inline constexpr int kRdsSheetWidth = 30, kRdsSheetHeight = 80;
 
-// The read-out: frequency, stereo and RDS displays, built as the spec lays them out, and where
+// The read-out: frequency, stereo and RDS displays, built as laid out, and where
 // each goes relative to the point it is attached at (AttachTo: +2,+2; +146,+2; +143,+22).
 class TMultiDisplayModel {
  public:

@@ -1,4 +1,4 @@
-// Geometry of the balloon popup (spec Part 5.6, Arrange) without widgets: where the tail goes,
+// Geometry of the balloon popup (Arrange) without widgets: where the tail goes,
 // where icon, title and the added controls sit, the window's size and screen position, and its
 // shape (a rounded body and a triangular tail whose tip lies on the anchor point).
 // Pure functions, any thread; the widget (gui/widgets/balloon.h) applies the result. Screen pixels

@@ -224,7 +224,7 @@ void TConn::Drain() {
 
 // One turn of the worker: the connect phase, the start of the receive phase of a link that has
 // just come up, and the drop phase. A turn that made an attempt leaves the drop to the turn after
-// the retry pause, as the polling worker of the original device link did.
+// the retry pause, as a polling worker would.
 void TConn::Turn() {
   if (!turnTimer_) return;
   bool attempted = false;

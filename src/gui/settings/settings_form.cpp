@@ -21,11 +21,10 @@
 
 #include "client/translation.h"
 #include "desktop/file_association.h"
-#include "gui/common/chart_visuals.h"
+#include "gui/charts/chart.h"
 #include "gui/common/color_swatch.h"
 #include "gui/common/mnemonics.h"
 #include "gui/widgets/led_matrix.h"
-#include "gui/widgets/qcustomplot_include.h"
 #include "gui/widgets/timered_form.h"
 
 namespace qv {
@@ -169,7 +168,7 @@ QWidget* TSettingsForm::BuildCommonVisuals() {
 
   auto* graphs = new QGroupBox(Translate("Graphs Colors"));
   auto* graphsLayout = new QHBoxLayout(graphs);
-  chart_ = Named(new QCustomPlot, "Chart1");
+  chart_ = Named(new TChart, "Chart1");
   chart_->setMinimumSize(200, 150);
   chart_->setAccessibleName(Translate("Graphs Colors"));
   QCPGraph* series = chart_->addGraph();
@@ -183,16 +182,18 @@ QWidget* TSettingsForm::BuildCommonVisuals() {
   series->setData(x, y);
   chart_->xAxis->setRange(0, 60);
   chart_->yAxis->setRange(30, 90);
-  auto* cursor = new QCPItemStraightLine(chart_);
-  cursor->point1->setCoords(38, 0);
-  cursor->point2->setCoords(38, 1);
-  SetToolTag(cursor, 1);
-  auto* band = new QCPItemRect(chart_);
-  band->topLeft->setCoords(0, 80);
-  band->bottomRight->setCoords(60, 75);
-  band->setPen(Qt::NoPen);
-  band->setBrush(QColor(0, 255, 0, 60));
-  SetToolTag(band, 1);
+  // A colour band and a vertical cursor, both in the cursor colour, as the charts show them.
+  chart_->AddOverlay([chart = chart_](QPainter& painter) {
+    const QRect area = chart->PlotArea();
+    const int bandTop = int(chart->yAxis->coordToPixel(80));
+    const int bandBottom = int(chart->yAxis->coordToPixel(75));
+    QColor band = chart->Shown(chart->CursorColor());
+    band.setAlpha(60);
+    painter.fillRect(QRect(area.left(), bandTop, area.width(), bandBottom - bandTop), band);
+    const int x = int(chart->xAxis->coordToPixel(38));
+    painter.setPen(QPen(chart->Shown(chart->CursorColor()), 1));
+    painter.drawLine(x, area.top(), x, area.bottom());
+  });
   graphsLayout->addWidget(chart_, 1);
   auto* colours = new QVBoxLayout;
   colours->addWidget(Swatch("sbBackground", Translate("Background")));
@@ -512,7 +513,7 @@ void TSettingsForm::RestorePageDefaults(int tag) {
 void TSettingsForm::UpdatePreview() {
   TConfigData shown = config_;
   StoreToConfig(shown);
-  ApplyChartVisuals(*chart_, shown.Visuals);
+  chart_->ApplyVisuals(shown.Visuals);
   chart_->replot();
 }
 

@@ -14,11 +14,11 @@
 #include "gui/settings/custom_settings_form.h"
 #include "settings/settings_pages.h"
 
-class QCustomPlot;
 class QComboBox;
 
 namespace qv {
 
+class TChart;
 class TLedMatrix;
 
 class TSettingsForm : public TCustomSettingsForm {
@@ -47,7 +47,7 @@ class TSettingsForm : public TCustomSettingsForm {
   void InactivityTick();
   const TInactivityCountdown& Countdown() const { return countdown_; }
 
-  QCustomPlot* PreviewChart() const { return chart_; }
+  TChart* PreviewChart() const { return chart_; }
   TLedMatrix* LedPreview() const { return leds_; }
   const std::vector<TLanguageChoice>& Languages() const { return languages_; }
 
@@ -76,7 +76,7 @@ class TSettingsForm : public TCustomSettingsForm {
   TimedBox timedBox_;
   QTimer inactivityTimer_;
   TInactivityCountdown countdown_;
-  QCustomPlot* chart_ = nullptr;
+  TChart* chart_ = nullptr;
   TLedMatrix* leds_ = nullptr;
   QComboBox* languageBox_ = nullptr;
   bool closing_ = false;

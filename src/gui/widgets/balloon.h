@@ -1,4 +1,4 @@
-// TBalloon: a popup in the shape of a speech balloon (spec Part 5.6) — a rounded body and a
+// TBalloon: a popup in the shape of a speech balloon — a rounded body and a
 // triangular tail whose tip touches a screen point or a point on an anchor control, a 16 x 16
 // icon with a bold title, and the added controls stacked below. It never takes the focus
 // (a tool-tip window shown without activation), hides itself after HideDelay ms, when it is

@@ -1,6 +1,7 @@
 #include "gui/widgets/chart_overlays.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace qv {
 namespace {
@@ -92,7 +93,10 @@ QRect CursorLabelRect(const QCustomPlot& chart, const TChartCursor& cursor, QSiz
   }
   const int column = qRound(chart.xAxis->coordToPixel(cursor.Value));
   const int top = atTop ? plot.top() : plot.top() + plot.height() - text.height();
-  return QRect(column - text.width() / 2, top, text.width(), text.height());
+  // A cursor near either end keeps its whole label inside the chart (4 pixels of frame each side).
+  const int left =
+      std::clamp(column - text.width() / 2, 4, std::max(4, chart.width() - text.width() - 5));
+  return QRect(left, top, text.width(), text.height());
 }
 
 void DrawCursorLabel(QPainter& p, const QCustomPlot* chart, const QString& text,

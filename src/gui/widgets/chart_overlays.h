@@ -1,4 +1,4 @@
-// Chart overlays of the device window (spec Part 4.4) for QCustomPlot: the buffering banner and
+// Chart overlays of the device window for QCustomPlot: the buffering banner and
 // the label primitives of the MPX deviation chart and the band analyzer, drawn with a QPainter
 // after the chart itself. The plot area is the chart's axis rectangle; values become pixels
 // through its bottom (xAxis) and left (yAxis) axes. `monochrome` draws the frames black and the

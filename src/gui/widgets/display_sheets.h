@@ -1,5 +1,5 @@
-// The three picture sheets of the frequency read-out (spec Part 4.3, "PNG_MISC_00".."02"),
-// drawn here with QPainter: our own artwork at the spec's layout.
+// The three picture sheets of the frequency read-out ("PNG_MISC_00".."02"),
+// drawn here with QPainter: our own artwork at the read-out's layout.
 //   digits 312 x 78: 0..9 and an unlit digit, 26 x 39 at x = 28·i, and a decimal point 6 wide
 //                    at x 306; top row (y 0) lit green, bottom row (y 39) grey;
 //   stereo 25 x 64:  the two rings at y 0, 16, 32, 48: off, on, off grey, on grey;

@@ -1,9 +1,9 @@
-// TDualImage1: a two-state picture, the RDS group indicators of the device window (spec Part
-// 4.1, "GROUP DETECTOR"). It shows image StartIndex of its image list while on and the next one
-// while off, takes the size of the list's images (30 x 30 without a list) and repaints when its
-// state, start index or images change. Without a list it draws the built-in pair of
-// GroupIndicatorImages(). Owned by its parent; UI thread only.
-// Accessibility: an indicator, checked while on, value "on"/"off"; a state event on change.
+// TDualImage1: a two-state picture, the RDS group indicators of the device window ("GROUP
+// DETECTOR"). It shows image StartIndex of its image list while on and the next one while off,
+// takes the size of the list's images (30 x 30 without a list) and repaints when its state, start
+// index or images change. Without a list it draws the built-in pair of GroupIndicatorImages().
+// Owned by its parent; UI thread only. Accessibility: an indicator, checked while on, value
+// "on"/"off"; a state event on change.
 #pragma once
 
 #include <QList>
@@ -30,7 +30,7 @@ class TDualImage1 : public QWidget {
   int StartIndex() const { return startIndex_; }
   const QList<QPixmap>& Images() const { return images_; }
 
-  // The spec's `Enabled` state of the indicator: on or off.
+  // The `Enabled` state of the indicator: on or off.
   void SetOn(bool on);
   bool IsOn() const { return on_; }
 

@@ -58,7 +58,7 @@ void TLedMatrix::SetColorFader(bool fader) { Changed(model_.SetColorFader(fader)
 
 void TLedMatrix::SetPeakHoldTime(int ms) {
   if (!model_.SetPeakHoldTime(ms)) return;
-  // A zero interval would fire on every pass of the event loop; the spec's timer never fires.
+  // A zero interval would fire on every pass of the event loop; a timer of period 0 never fires.
   if (model_.PeakHoldTime() == 0) {
     peakTimer_.stop();
   } else {

@@ -1,4 +1,4 @@
-// TLedMatrix: the LED bar meter of the device window (spec Part 4.2) — a row or column of cells
+// TLedMatrix: the LED bar meter of the device window — a row or column of cells
 // lit from the low end to the value, coloured in zones, with a held peak cell, an optional scale
 // and grid lines. The rules live in TLedMatrixModel (devicewin/led_matrix_model.h); this widget
 // renders them into a cached picture on every change (white is transparent there, so unlit
@@ -62,7 +62,7 @@ class TLedMatrix : public QWidget {
 
   // LED theme 0 "Sharp", 1 "Semi-Sharp", 2 "Semi-Clear", 3 "Clear" (grid and fader).
   void ApplyLedTheme(int theme);
-  // Max rounded down to a multiple of `step`, marks every `step` units (spec's SetScaleMarks).
+  // Max rounded down to a multiple of `step`, marks every `step` units (SetScaleMarks).
   void SetScaleMarks(int step);
 
   const TLedMatrixModel& Model() const { return model_; }
@@ -89,7 +89,7 @@ class TLedMatrix : public QWidget {
   double reportedValue_ = 0;
 };
 
-// The spec's free helpers, for callers that hold a meter by reference.
+// The free helpers, for callers that hold a meter by reference.
 inline void ApplyLedTheme(TLedMatrix& meter, int theme) { meter.ApplyLedTheme(theme); }
 inline void SetScaleMarks(TLedMatrix& meter, int step) { meter.SetScaleMarks(step); }
 

@@ -1,6 +1,6 @@
-// TMultiDisplay: the frequency read-out of the device window (spec Part 4.3) — five seven-segment
+// TMultiDisplay: the frequency read-out of the device window — five seven-segment
 // digits with a decimal point in MHz, the stereo rings and the RDS symbol, lit green while the
-// widget is enabled and grey while it is disabled. The widget is the picture control the spec's
+// widget is enabled and grey while it is disabled. The widget is the picture control the
 // display is attached to (`imgDisplay`, 182 x 51, black); the read-out sits at Origin (3, 4, as
 // the device window attaches it). The frame choice is TMultiDisplayModel's
 // (devicewin/multi_display_model.h); the widget copies frames out of the sheets of

@@ -1,4 +1,4 @@
-// TSplash: the start-up splash window (spec Part 1.1) — a picture with one status line drawn
+// TSplash: the start-up splash window — a picture with one status line drawn
 // over it (bold, 13 pixels, white, centred at StatusTop) and an optional version line at the
 // bottom. Frameless, on top, never activated, centred on the screen. Status changes paint at
 // once, since the UI thread is busy building the main window while the splash shows.

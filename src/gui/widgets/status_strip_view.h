@@ -1,9 +1,9 @@
-// TStatusImage: the status strip along the bottom of the device window (spec Part 4.1,
-// `StatusImage`), showing a qv::TStatusStrip (devicewin/status_strip.h): filled with the
-// background colour, the text in bold in the foreground colour 10 pixels from the left and
-// vertically centred, framed by a 1-pixel rectangle in the text colour. A blinking status swaps
-// the two colours every 500 ms. Owned by its parent; UI thread only.
-// Accessibility: a status bar whose name is the text; a name-change event on every new text.
+// TStatusImage: the status strip along the bottom of the device window (`StatusImage`), showing a
+// qv::TStatusStrip (devicewin/status_strip.h): filled with the background colour, the text in bold
+// in the foreground colour 10 pixels from the left and vertically centred, framed by a 1-pixel
+// rectangle in the text colour. A blinking status swaps the two colours every 500 ms. Owned by its
+// parent; UI thread only. Accessibility: a status bar whose name is the text; a name-change event
+// on every new text.
 #pragma once
 
 #include <QColor>

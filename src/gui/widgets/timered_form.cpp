@@ -68,8 +68,8 @@ void TTimeredForm::showEvent(QShowEvent* event) {
   const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry()
                                     : (screen() ? screen()->availableGeometry() : QRect());
   if (over.isValid()) move(over.center() - rect().center());
-  // The countdown runs while the box is shown (the original's timer ran from creation; a box
-  // is shown right after it is made, so the difference is the time to set it up).
+  // The countdown runs while the box is shown: a box that waited to be shown still gives the
+  // user its full time.
   timer_.start();
   QDialog::showEvent(event);
 }

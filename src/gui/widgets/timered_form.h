@@ -1,4 +1,4 @@
-// TTimeredForm: the small modal message box that closes itself (spec Part 1.1) — client area
+// TTimeredForm: the small modal message box that closes itself — client area
 // 356 x 73, caption "Error" until set, a centred text, "OK" (default) and an optional "Cancel".
 // Once shown it counts Countdown down once a second, showing "OK [n]" on the button, and
 // closes with Accepted when it reaches 0; OK gives Accepted, Cancel Rejected. FitToText widens

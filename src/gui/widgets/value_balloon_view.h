@@ -1,4 +1,4 @@
-// TValueBalloonView: the value balloon of a Main-tab meter (spec Part 4.4) — a TBalloon with the
+// TValueBalloonView: the value balloon of a Main-tab meter — a TBalloon with the
 // "INFO" icon, a title and four lines: Min (red), Now, Avg, Max (blue). It shows the lines of a
 // logic qv::TValueBalloon (devicewin/value_balloon.h); the caller passes them in with SetLines
 // (each refresh, or just before Popup). Anchored at the right and bottom edge of its anchor

@@ -18,8 +18,8 @@
 #include <QToolButton>
 
 #include "client/translation.h"
+#include "gui/charts/chart.h"
 #include "gui/common/color_swatch.h"
-#include "gui/widgets/qcustomplot_include.h"
 #include "paint/colors.h"
 #include "settings/config_store.h"
 #include "tests/settings/dialog_records.h"
@@ -126,6 +126,8 @@ TEST_F(SettingsFormTest, ControlsShowTheRecord) {
   EXPECT_EQ(Control<QSpinBox>("edStreamPort")->value(), 8000);
   EXPECT_EQ(Control<QComboBox>("cbLanguages")->currentData().toString(), QStringLiteral("de"));
   EXPECT_EQ(form_->PreviewChart()->graph(0)->pen().width(), 4);
+  EXPECT_EQ(form_->PreviewChart()->CursorColor(), QColor(190, 105, 77));
+  EXPECT_EQ(form_->PreviewChart()->AxisColor(), QColor(200, 100, 77));
   EXPECT_EQ(form_->PreviewChart()->toPixmap(200, 150).toImage().pixelColor(1, 1),
             QColor(170, 115, 77));
 }
@@ -361,7 +363,7 @@ TEST(SettingsFormGerman, TextsFitEveryPage) {
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Einstellungen"));
     // Texts from the tables are translated too.
-    EXPECT_EQ(form.Tree()->topLevelItem(2)->text(0), QStringLiteral("UKW-Spektrum"));
+    EXPECT_EQ(form.Tree()->topLevelItem(2)->text(0), QStringLiteral("UKW-Verlauf"));
     EXPECT_EQ(qvtest::WithoutMnemonic(form.findChild<QCheckBox*>("cbLEFT")->text()),
               QStringLiteral("LINKS"));
     EXPECT_EQ(qvtest::WithoutMnemonic(form.findChild<QRadioButton*>("rbMapBottom")->text()),

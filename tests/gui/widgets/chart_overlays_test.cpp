@@ -112,6 +112,13 @@ TEST_F(ChartOverlayTest, CursorLabelsSitAtThePlotAreaEdges) {
   });
   EXPECT_EQ(Hex(image, top.topLeft() - QPoint(4, 4)), QStringLiteral("#ff00ff"));
   EXPECT_EQ(Hex(image, top.topLeft() - QPoint(3, 3)), QStringLiteral("#ffffdd"));
+
+  // A cursor at either end of the axis keeps its label, frame included, inside the chart.
+  for (const double value : {chart_.xAxis->range().lower, chart_.xAxis->range().upper}) {
+    const QRect r = CursorLabelRect(chart_, TChartCursor{value, Qt::magenta}, text, true, true);
+    EXPECT_GE(r.left() - 4, 0) << value;
+    EXPECT_LE(r.right() + 4, chart_.width() - 1) << value;
+  }
 }
 
 TEST_F(ChartOverlayTest, NothingIsDrawnWithoutChartOrCursor) {

@@ -1,0 +1,58 @@
+#include "gui/charts/chart.h"
+
+#include "gui/widgets/chart_overlays.h"
+#include "paint/colors.h"
+#include "measure/gray_color.h"
+
+namespace qv {
+
+TChart::TChart(QWidget* parent) : QCustomPlot(parent) {
+  // Owned by the chart's layer system.
+  new TChartOverlay(this, [this](QPainter& painter, const QCustomPlot&) {
+    Q_EMIT Drawing(&painter);
+    for (const TOverlay& overlay : overlays_) {
+      painter.save();
+      overlay(painter);
+      painter.restore();
+    }
+  });
+  setNoAntialiasingOnDrag(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TChart::AddOverlay(TOverlay overlay) { overlays_.push_back(std::move(overlay)); }
+
+void TChart::SetMonochrome(bool monochrome) { monochrome_ = monochrome; }
+
+QColor TChart::Shown(const QColor& color) const {
+  if (!monochrome_) return color;
+  const TColor grey = GrayColor(FromQColor(color));
+  QColor shown = ToQColor(grey);
+  shown.setAlpha(color.alpha());
+  return shown;
+}
+
+QRect TChart::PlotArea() const { return qv::PlotArea(*this); }
+
+void TChart::ApplyVisuals(const std::array<TVisualItem, kVisualCount>& visuals) {
+  setBackground(ToQColor(TColor(visuals[viBackground].Color)));
+  axisColor_ = ToQColor(TColor(visuals[viAxis].Color));
+  gridColor_ = ToQColor(TColor(visuals[viGrid].Color));
+  cursorColor_ = ToQColor(TColor(visuals[viCursor].Color));
+  lineWidth_ = std::max(1, int(visuals[viLineWidth].Color));
+  for (QCPAxis* axis : {xAxis, yAxis}) {
+    axis->setBasePen(QPen(axisColor_));
+    axis->setTickPen(QPen(axisColor_));
+    axis->setSubTickPen(QPen(axisColor_));
+    axis->setTickLabelColor(axisColor_);
+    axis->setLabelColor(axisColor_);
+    axis->grid()->setPen(QPen(gridColor_, 0, Qt::DotLine));
+  }
+  for (int i = 0; i < plottableCount(); ++i) {
+    QPen pen = plottable(i)->pen();
+    pen.setWidth(lineWidth_);
+    plottable(i)->setPen(pen);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,178 @@
+#include "gui/devicewin/device_form.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+#include "client/translation.h"
+#include "gui/devicewin/band_tab.h"
+#include "gui/devicewin/control_panel.h"
+#include "gui/devicewin/deviation_tab.h"
+#include "gui/devicewin/main_tab.h"
+#include "gui/devicewin/rds_tab.h"
+#include "gui/devicewin/spectrum_tab.h"
+#include "gui/widgets/chart_overlays.h"
+#include "gui/widgets/status_strip_view.h"
+#include "gui/widgets/timered_form.h"
+
+namespace qv {
+
+TDeviceForm::TDeviceForm(TDeviceSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
+  TDeviceCore& core = session_.Core();
+  setMinimumSize(kMinWidth, kMinHeight);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+
+  pages_ = new QTabWidget(this);
+  main_ = new TMainTab(core, pages_);
+  rds_ = new TRdsTab(core, pages_);
+  spectrum_ = new TSpectrumTab(core, pages_);
+  deviation_ = new TDeviationTab(core, pages_);
+  band_ = new TBandTab(core, pages_);
+  maintenance_ = new QWidget(pages_);
+  pages_->addTab(main_, Translate("Main"));
+  pages_->addTab(rds_, Translate("RDS"));
+  pages_->addTab(spectrum_, Translate("FM Spectrum"));
+  pages_->addTab(deviation_, Translate("MPX Deviation"));
+  pages_->addTab(band_, Translate("Band Analyzer"));
+  pages_->addTab(maintenance_, Translate("Maintenance"));
+  pages_->setTabVisible(pages_->indexOf(maintenance_), false);
+  connect(pages_, &QTabWidget::currentChanged, this, &TDeviceForm::PageChanged);
+
+  controls_ = new TControlPanel(core, this);
+  status_ = new TStatusImage(this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(pages_, 1);
+  column->addWidget(controls_);
+  column->addWidget(status_);
+
+  WireChart(spectrum_->Chart(), true);
+  WireChart(deviation_->Chart(), true);
+  WireChart(band_->Chart(), false);
+  connect(controls_, &TControlPanel::ViewMapClicked, this,
+          [this] { Q_EMIT Request(this, drViewMap, nullptr, nullptr); });
+  connect(controls_, &TControlPanel::ListenClicked, this,
+          [this] { Q_EMIT Request(this, drListen, nullptr, nullptr); });
+  connect(controls_, &TControlPanel::SettingsClicked, this,
+          [this] { Q_EMIT Request(this, drOpenSettings, nullptr, nullptr); });
+  connect(controls_->ConnectButton(), &QPushButton::clicked, this,
+          [this] { session_.ToggleConnection(); });
+
+  TDeviceCoreEvents& events = core.Events();
+  events.Changed = [this](uint32_t changes) { Changed(changes); };
+  events.Repaint = [this](TDeviceChart chart) { Repaint(chart); };
+  events.Busy = [this](const QString& caption, const QString& text, int seconds) {
+    ShowBusy(caption, text, seconds);
+  };
+  events.SettingsChanged = [this] { Q_EMIT Request(this, drSettingsChanged, nullptr, nullptr); };
+
+  core.SetActivePage(TDevicePage::Main);
+  Changed(~0u);
+}
+
+TDeviceForm::~TDeviceForm() {
+  TDeviceCoreEvents& events = session_.Core().Events();
+  events.Changed = nullptr;
+  events.Repaint = nullptr;
+  events.Busy = nullptr;
+  events.SettingsChanged = nullptr;
+  session_.Core().SetSpectrumChart(nullptr);
+  session_.Core().SetDeviationChart(nullptr);
+}
+
+void TDeviceForm::WireChart(TChart* chart, bool banner) {
+  connect(chart, &TChart::Drawing, this, [this, chart](QPainter* painter) {
+    Q_EMIT Request(this, drChartPainted, chart, painter);
+  });
+  if (!banner) return;
+  chart->AddOverlay([this, chart](QPainter& painter) {
+    const TDeviceCore& core = session_.Core();
+    if (core.Buffering()) {
+      DrawBanner(painter, *chart, Translate("Buffering") + QStringLiteral("..."),
+                 core.BufferBlink());
+    }
+  });
+}
+
+void TDeviceForm::ApplyConfig(const TConfigData& config) { session_.Core().ApplyConfig(config); }
+
+void TDeviceForm::Changed(uint32_t changes) {
+  TDeviceCore& core = session_.Core();
+  if (changes & ccStatus) status_->SetStatus(core.StatusStrip());
+  if (changes & ccCaption) setWindowTitle(core.Caption());
+  if (changes & ccDisplay) controls_->ShowDisplay();
+  if (changes & ccMainTab) main_->ShowReadouts();
+  if (changes & ccBalloons) main_->ShowBalloons();
+  if (changes & ccRds) rds_->ShowRds();
+  if (changes & ccDeviation) deviation_->ShowDeviation();
+  if (changes & ccControls) {
+    controls_->ShowControls();
+    pages_->setEnabled(core.PagesEnabled());
+    // "every control inside the Main tab" follows the controls.
+    main_->setEnabled(core.ControlsEnabled());
+  }
+  if (changes & ccPresets) controls_->ShowPresets();
+  if (changes & ccFreeze) controls_->ShowFreeze();
+  if (changes & ccShowMainTab) pages_->setCurrentWidget(main_);
+  if (changes & ccSpan) spectrum_->ShowSpan();
+  if (changes & (ccScan | ccControls)) band_->ShowScan();
+  if (changes & ccConfig) {
+    main_->ApplyConfig();
+    spectrum_->ApplyConfig();
+    deviation_->ApplyConfig();
+    band_->ApplyConfig();
+    controls_->ApplyConfig();
+  }
+}
+
+void TDeviceForm::Repaint(TDeviceChart chart) {
+  if (!isVisible()) return;
+  switch (chart) {
+    case TDeviceChart::Spectrum:
+      spectrum_->Chart()->replot(QCustomPlot::rpQueuedReplot);
+      break;
+    case TDeviceChart::Deviation:
+      deviation_->Chart()->replot(QCustomPlot::rpQueuedReplot);
+      break;
+    case TDeviceChart::BandAnalyzer:
+      band_->Chart()->replot(QCustomPlot::rpQueuedReplot);
+      break;
+  }
+}
+
+void TDeviceForm::ShowBusy(const QString& caption, const QString& text, int seconds) {
+  auto* box = new TTimeredForm(this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowTitle(caption);
+  box->SetText(text);
+  box->SetCountdown(seconds);
+  box->FitToText();
+  box->open();
+}
+
+void TDeviceForm::PageChanged(int index) {
+  static constexpr TDevicePage kPages[] = {TDevicePage::Main,         TDevicePage::Rds,
+                                           TDevicePage::FmSpectrum,   TDevicePage::MpxDeviation,
+                                           TDevicePage::BandAnalyzer, TDevicePage::Maintenance};
+  if (index >= 0 && index < int(std::size(kPages))) session_.Core().SetActivePage(kPages[index]);
+}
+
+void TDeviceForm::showEvent(QShowEvent* event) {
+  session_.Core().SetVisible(true);
+  QWidget::showEvent(event);
+}
+
+void TDeviceForm::hideEvent(QHideEvent* event) {
+  session_.Core().SetVisible(false);
+  QWidget::hideEvent(event);
+}
+
+void TDeviceForm::closeEvent(QCloseEvent* event) {
+  session_.Core().Close();
+  hide();
+  event->ignore();
+  Q_EMIT Closed();
+}
+
+}  // namespace qv

@@ -1,0 +1,180 @@
+#include "gui/devicewin/main_tab.h"
+
+#include <QEvent>
+
+#include "client/translation.h"
+#include "devicewin/main_tab_layout.h"
+#include "devicewin/window_config.h"
+#include "gui/devicewin/glyphs.h"
+#include "gui/widgets/led_matrix.h"
+#include "gui/widgets/value_balloon_view.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kCaptionTop = 4;
+constexpr int kRowHeight = 14;
+constexpr int kLeft = 8;
+
+// Which zones of the settings colour a Main-tab meter (in tag order); none for the audio
+// levels and multipath, which keep their single colour.
+std::optional<TMeterZone> ZoneOf(int index) {
+  switch (index) {
+    case 0:
+    case 1:
+    case 2:
+      return TMeterZone::Mpx;
+    case 5:
+      return TMeterZone::Pilot;
+    case 6:
+      return TMeterZone::Rds;
+    case 8:
+      return TMeterZone::Rf;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+TMainTab::TMainTab(TDeviceCore& core, QWidget* parent) : QWidget(parent), core_(core) {
+  setAccessibleName(Translate("Main"));
+  for (int i = 0; i < kCount; ++i) {
+    const TMainQuantity& q = kMainQuantities[size_t(i)];
+    const TMainMeterScale& scale = kMainMeterScales[i];
+    auto* meter = new TLedMatrix(this);
+    meter->SetRange(scale.Min, scale.Max);
+    meter->SetUnits(QString::fromUtf8(scale.Units));
+    meter->SetGridColor(0);
+    meter->SetShowScale(scale.Step > 0);
+    if (scale.Step > 0) meter->SetScaleMarks(scale.Step);
+    meter->setAccessibleName(Translate(q.Caption));
+    meters_[size_t(i)] = meter;
+
+    auto label = [this, i](const QString& text, const QColor& color) {
+      auto* l = new QLabel(text, this);
+      l->setAlignment(Qt::AlignCenter);
+      if (color.isValid()) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, color);
+        l->setPalette(p);
+      }
+      l->setProperty("qvTag", i);
+      l->installEventFilter(this);
+      return l;
+    };
+    captions_[size_t(i)] = label(Translate(q.Caption), QColor());
+    QFont bold = captions_[size_t(i)]->font();
+    bold.setBold(true);
+    captions_[size_t(i)]->setFont(bold);
+    values_[size_t(i)] = label(QString(), QColor());
+    values_[size_t(i)]->setAccessibleName(Translate(q.Caption));
+    mins_[size_t(i)] = label(QString(), Qt::red);
+    mins_[size_t(i)]->setAccessibleName(Translate(q.Caption) + QStringLiteral(" ") +
+                                        Translate("Min"));
+    maxs_[size_t(i)] = label(QString(), Qt::blue);
+    maxs_[size_t(i)]->setAccessibleName(Translate(q.Caption) + QStringLiteral(" ") +
+                                        Translate("Max"));
+    balloons_[size_t(i)] = new TValueBalloonView(Translate(q.Title), captions_[size_t(i)]);
+  }
+  const char* legend[3] = {TranslatableText(":Now"), TranslatableText(":Min"),
+                           TranslatableText(":Max")};
+  const QColor legendColors[3] = {QColor(), Qt::red, Qt::blue};
+  for (int r = 0; r < 3; ++r) {
+    auto* l = new QLabel(Translate(legend[r]), this);
+    if (legendColors[r].isValid()) {
+      QPalette p = l->palette();
+      p.setColor(QPalette::WindowText, legendColors[r]);
+      l->setPalette(p);
+    }
+    legend_[size_t(r)] = l;
+  }
+  minMax_ = new QToolButton(this);
+  minMax_->setAccessibleName(Translate("Show Min/Max"));
+  minMax_->setToolTip(Translate("Show Min/Max"));
+  minMax_->setIcon(Glyph(TGlyph::ShowMinMax));
+  minMax_->setFixedSize(18, 18);
+  connect(minMax_, &QToolButton::clicked, this, &TMainTab::ToggleMinMax);
+  Arrange();
+}
+
+void TMainTab::ToggleMinMax() {
+  core_.SetShowMinMax(!core_.ShowMinMax());
+  Arrange();
+  update();
+}
+
+void TMainTab::resizeEvent(QResizeEvent*) { Arrange(); }
+
+void TMainTab::Arrange() {
+  const bool shown = core_.ShowMinMax();
+  const TMainMeterLayout layout = MainMeterLayout(shown);
+  minMax_->setIcon(Glyph(shown ? TGlyph::HideMinMax : TGlyph::ShowMinMax));
+  const int legendWidth = 40;
+  const int column = std::max(60, (width() - kLeft - legendWidth - 24) / kCount);
+  for (int i = 0; i < kCount; ++i) {
+    const int x = kLeft + i * column;
+    TLedMatrix* m = meters_[size_t(i)];
+    m->SetNumCells(layout.Cells);
+    const int meterWidth = kMainMeterScales[i].Step > 0 ? column - 6 : 14;
+    const int meterLeft = x + (kMainMeterScales[i].Step > 0 ? 4 : (column - 14) / 2 - 8);
+    m->setGeometry(meterLeft, layout.Top, meterWidth, layout.Height);
+    captions_[size_t(i)]->setGeometry(x, kCaptionTop, column, kRowHeight);
+    values_[size_t(i)]->setGeometry(x, kCaptionTop + kRowHeight + 4, column, kRowHeight);
+    mins_[size_t(i)]->setGeometry(x, kCaptionTop + 2 * kRowHeight + 4, column, kRowHeight);
+    maxs_[size_t(i)]->setGeometry(x, kCaptionTop + 3 * kRowHeight + 4, column, kRowHeight);
+    values_[size_t(i)]->setVisible(shown);
+    mins_[size_t(i)]->setVisible(shown);
+    maxs_[size_t(i)]->setVisible(shown);
+  }
+  const int legendLeft = width() - legendWidth - 24;
+  for (int r = 0; r < 3; ++r) {
+    legend_[size_t(r)]->setGeometry(legendLeft, kCaptionTop + (r + 1) * kRowHeight + 4, legendWidth,
+                                    kRowHeight);
+    legend_[size_t(r)]->setVisible(shown);
+  }
+  minMax_->move(width() - 22, kCaptionTop);
+}
+
+void TMainTab::ShowReadouts() {
+  const auto& readouts = core_.MainTab();
+  for (int i = 0; i < kCount; ++i) {
+    const TMainReadout& r = readouts[size_t(i)];
+    meters_[size_t(i)]->SetValue(r.Meter);
+    values_[size_t(i)]->setText(r.Value);
+    mins_[size_t(i)]->setText(r.Min);
+    maxs_[size_t(i)]->setText(r.Max);
+  }
+}
+
+void TMainTab::ShowBalloons() {
+  for (int i = 0; i < kCount; ++i) {
+    if (balloons_[size_t(i)]->isVisible()) balloons_[size_t(i)]->SetLines(core_.Balloon(i));
+  }
+}
+
+void TMainTab::ApplyConfig() {
+  const TConfigData& config = core_.WindowConfig();
+  for (int i = 0; i < kCount; ++i) {
+    TLedMatrix* m = meters_[size_t(i)];
+    m->ApplyLedTheme(config.LedTheme);
+    if (const std::optional<TMeterZone> zone = ZoneOf(i)) {
+      const TZones zones = MeterZones(*zone, config);
+      m->SetColorsAt(zones.Values, zones.Colors);
+    }
+  }
+}
+
+bool TMainTab::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Enter) {
+    const QVariant tag = watched->property("qvTag");
+    if (tag.isValid()) {
+      const int i = tag.toInt();
+      balloons_[size_t(i)]->Popup(core_.Balloon(i));
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qv

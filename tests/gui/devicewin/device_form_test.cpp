@@ -1,0 +1,352 @@
+// The device window over its session: the window's reactions to connection states, the min/max
+// toggle, presets, meters and display, applied settings, and a whole session against the
+// simulator.
+#include "gui/devicewin/device_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "devicewin/main_tab_layout.h"
+#include "fleet/directory_loader.h"
+#include "fleet/group_device.h"
+#include "gui/devicewin/band_tab.h"
+#include "gui/devicewin/control_panel.h"
+#include "gui/devicewin/deviation_tab.h"
+#include "gui/devicewin/main_tab.h"
+#include "gui/devicewin/rds_tab.h"
+#include "gui/devicewin/spectrum_tab.h"
+#include "paint/colors.h"
+#include "gui/widgets/led_matrix.h"
+#include "gui/widgets/multi_display.h"
+#include "gui/widgets/status_strip_view.h"
+#include "link/messages.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait.h"
+
+namespace qv {
+namespace {
+
+// A window on a group without a link: states and message batches go straight to the device
+// object, as its connection would deliver them.
+class DeviceFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    group_.Id = 10;
+    group_.Name = QStringLiteral("Hill Site");
+    group_.Presets = {{10450, QStringLiteral("RADIO1")}, {9680, QStringLiteral("TOPHITS")},
+                      {8830, QString()}};
+    session_ = std::make_unique<TDeviceSession>(&group_);
+    form_ = std::make_unique<TDeviceForm>(*session_);
+    form_->ApplyConfig(DefaultConfig());
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  void State(TConnStatus s) { session_->Device().OnConnStatus(nullptr, s); }
+  void Batch(const std::vector<QByteArray>& messages) {
+    TChangeArray batch;
+    for (const QByteArray& m : messages) batch.push_back({Now(), m, 0, SteadyNow()});
+    session_->Device().OnPacket(batch, int(batch.size()));
+  }
+  void LogIn() {
+    State(stConnected);
+    Batch({msg::EncodeIdentity({"SN000001"})});
+    Batch({msg::EncodeLoginResult(2)});
+    Batch({msg::EncodeControlGranted()});
+  }
+  static msg::Measurement Frame(uint16_t frequency10kHz = 10450) {
+    msg::Measurement m;
+    m.Time10ms = 100;
+    m.Mpx = 70.0f;
+    m.PosPeakHalf = 37.5f;
+    m.NegPeakHalf = 30.0f;
+    m.Left = -10.0f;
+    m.Right = -12.0f;
+    m.Rf = 60.0f;
+    m.Pilot = 6.8f;
+    m.Rds = 3.5f;
+    m.Multipath = 5.0f;
+    m.RdsQuality = 90.0f;
+    m.Frequency10kHz = frequency10kHz;
+    m.Flags = 5;
+    m.HasGroups = true;
+    return m;
+  }
+
+  TControlPanel* Controls() const { return form_->Controls(); }
+
+  TGroupDevice group_;
+  std::unique_ptr<TDeviceSession> session_;
+  std::unique_ptr<TDeviceForm> form_;
+};
+
+TEST_F(DeviceFormTest, StartsIdleDisabledWithTheMainTabAndHiddenMaintenance) {
+  EXPECT_EQ(form_->windowTitle(), "Hill Site");
+  EXPECT_EQ(form_->StatusStrip()->Status().Text, "Idle.");
+  EXPECT_EQ(form_->StatusStrip()->FillColor(), QColor(0, 255, 255));
+  EXPECT_FALSE(form_->Pages()->isEnabled());
+  EXPECT_FALSE(Controls()->SetButton()->isEnabled());
+  EXPECT_FALSE(Controls()->ListenButton()->isEnabled());
+  EXPECT_TRUE(Controls()->ConnectButton()->isEnabled());
+  EXPECT_EQ(Controls()->ConnectButton()->text(), "Connect");
+  EXPECT_EQ(form_->Pages()->currentWidget(), form_->MainTab());
+  EXPECT_FALSE(form_->Pages()->isTabVisible(form_->Pages()->indexOf(form_->MaintenanceTab())));
+  EXPECT_GE(form_->minimumWidth(), 776);
+  EXPECT_GE(form_->minimumHeight(), 585);
+}
+
+struct StateCase {
+  std::vector<TConnStatus> States;
+  const char* Text;
+  QColor Back;
+  QColor Fore;
+  bool Blinks;
+};
+
+class DeviceFormStateTest : public DeviceFormTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(DeviceFormStateTest, TheStatusStripShowsEveryStateInItsColours) {
+  const StateCase& c = GetParam();
+  for (const TConnStatus s : c.States) State(s);
+  const TStatusImage* strip = form_->StatusStrip();
+  EXPECT_EQ(strip->Status().Text, QString::fromUtf8(c.Text));
+  EXPECT_EQ(ToQColor(strip->Status().Back), c.Back);
+  EXPECT_EQ(ToQColor(strip->Status().Fore), c.Fore);
+  EXPECT_EQ(strip->Blinking(), c.Blinks);
+  // A screen reader reads the strip's text.
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form_->StatusStrip());
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(c.Text));
+}
+
+const QColor kRedC(255, 0, 0), kYellowC(255, 255, 0), kWhiteC(255, 255, 255), kGreenC(0, 128, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    States, DeviceFormStateTest,
+    ::testing::Values(
+        StateCase{{stConnecting}, "Connecting to Hill Site...", kRedC, kYellowC, true},
+        StateCase{{stConnected}, "Connected to Hill Site.", kGreenC, kWhiteC, false},
+        StateCase{{stConnected, stDisconnected}, "Disconnected from Hill Site.", kRedC, kWhiteC,
+                  false},
+        StateCase{{stConnecting, stConnectTimeout, stDisconnected},
+                  "Disconnected from Hill Site. Connection Timeout.", kRedC, kWhiteC, false},
+        StateCase{{stConnecting, stConnectionRefused}, "Connection Refused from Hill Site.", kRedC,
+                  kWhiteC, false},
+        StateCase{{stConnected, stDisconnectedFromDevice}, "Device Hill Site caused Disconnect.",
+                  kRedC, kWhiteC, false},
+        StateCase{{stConnecting, stUnableToConnect}, "Unable to Connect to Hill Site.", kRedC,
+                  kWhiteC, false}));
+
+TEST_F(DeviceFormTest, LoginEnablesPagesAndControlsAndADisconnectTakesThemAway) {
+  LogIn();
+  EXPECT_TRUE(form_->Pages()->isEnabled());
+  EXPECT_TRUE(Controls()->SetButton()->isEnabled());
+  EXPECT_TRUE(Controls()->FreezeButton()->isEnabled());
+  EXPECT_TRUE(Controls()->Display()->isEnabled());
+  EXPECT_TRUE(Controls()->PresetButton(0)->isEnabled());
+  EXPECT_FALSE(Controls()->PresetButton(3)->isEnabled()) << "an empty preset button stays off";
+  EXPECT_TRUE(form_->MainTab()->Meter(2)->isEnabled());
+  State(stDisconnected);
+  EXPECT_FALSE(form_->Pages()->isEnabled());
+  EXPECT_FALSE(Controls()->SetButton()->isEnabled());
+  EXPECT_FALSE(Controls()->Display()->isEnabled());
+  EXPECT_FALSE(form_->MainTab()->Meter(2)->isEnabled()) << "meters grey while disconnected";
+}
+
+TEST_F(DeviceFormTest, PresetsFillTheButtonsNamedFirst) {
+  EXPECT_EQ(Controls()->PresetButton(0)->text(), "104.50 RADIO1  ");
+  EXPECT_EQ(Controls()->PresetButton(1)->text(), " 96.80 TOPHITS ");
+  EXPECT_EQ(Controls()->PresetButton(2)->text(), " 88.30         ");
+  EXPECT_EQ(Controls()->PresetButton(3)->text(), "N/A");
+  EXPECT_FALSE(Controls()->PresetList()->isVisible());
+}
+
+TEST_F(DeviceFormTest, TheMinMaxButtonMovesTheMetersAndShowsTheLabels) {
+  LogIn();
+  TMainTab* tab = form_->MainTab();
+  const TMainMeterLayout hidden = MainMeterLayout(false);
+  const TMainMeterLayout shown = MainMeterLayout(true);
+  EXPECT_EQ(tab->Meter(2)->y(), hidden.Top);
+  EXPECT_EQ(tab->Meter(2)->height(), hidden.Height);
+  EXPECT_EQ(tab->Meter(2)->NumCells(), 135);
+  EXPECT_FALSE(tab->MinLabel(2)->isVisible());
+  tab->MinMaxButton()->click();
+  for (int i = 0; i < TMainTab::kCount; ++i) {
+    EXPECT_EQ(tab->Meter(i)->y(), shown.Top) << i;
+    EXPECT_EQ(tab->Meter(i)->height(), hidden.Height - 42) << i;
+    EXPECT_EQ(tab->Meter(i)->NumCells(), 120) << i;
+    EXPECT_TRUE(tab->MinLabel(i)->isVisible()) << i;
+    EXPECT_TRUE(tab->MaxLabel(i)->isVisible()) << i;
+    EXPECT_TRUE(tab->ValueLabel(i)->isVisible()) << i;
+  }
+  tab->MinMaxButton()->click();
+  EXPECT_EQ(tab->Meter(8)->y(), hidden.Top);
+  EXPECT_EQ(tab->Meter(8)->NumCells(), 135);
+}
+
+TEST_F(DeviceFormTest, FramesMoveTheMetersLabelsAndDisplay) {
+  LogIn();
+  form_->MainTab()->MinMaxButton()->click();
+  Batch({msg::EncodeMeasurement(Frame())});
+  TMainTab* tab = form_->MainTab();
+  EXPECT_DOUBLE_EQ(tab->Meter(2)->Value(), 70.0);   // MPX
+  EXPECT_DOUBLE_EQ(tab->Meter(1)->Value(), 75.0);   // MPXP, doubled
+  EXPECT_DOUBLE_EQ(tab->Meter(8)->Value(), 60.0);   // RF
+  EXPECT_EQ(tab->ValueLabel(2)->text(), "70.0");
+  EXPECT_EQ(Controls()->Display()->Frequency(), 104500);
+  EXPECT_TRUE(Controls()->Display()->IsStereo());
+  EXPECT_TRUE(Controls()->Display()->IsRds());
+  EXPECT_DOUBLE_EQ(Controls()->RfBar()->Value(), 60.0);
+  EXPECT_DOUBLE_EQ(Controls()->MpxBar()->Value(), 70.0);
+  EXPECT_TRUE(Controls()->Display()->Text().startsWith("104.50 MHz"));
+}
+
+TEST_F(DeviceFormTest, AppliedSettingsColourTheSeriesAndTheMeterZones) {
+  TConfigData c = DefaultConfig();
+  c.Visuals[viRfLevel].Color = int32_t(RgbColor(0x12, 0x34, 0x56));
+  c.Visuals[viPilot].Visible = false;
+  c.MpxMinThreshold = 70;
+  c.MpxMaxThreshold = 90;
+  c.LedTheme = 3;
+  form_->ApplyConfig(c);
+  TSpectrumTab* spectrum = form_->SpectrumTab();
+  EXPECT_EQ(spectrum->Graph(viRfLevel)->pen().color(), QColor(0x12, 0x34, 0x56));
+  EXPECT_FALSE(spectrum->Graph(viPilot)->visible());
+  EXPECT_FALSE(spectrum->Check(viPilot)->isChecked());
+  EXPECT_TRUE(spectrum->Check(viRfLevel)->isChecked());
+  const TLedMatrixModel& mpx = form_->MainTab()->Meter(2)->Model();
+  EXPECT_EQ(mpx.Thresholds(), (std::vector<double>{0, 70, 90}));
+  EXPECT_EQ(mpx.Gutter(), 0) << "theme Clear";
+  EXPECT_FALSE(mpx.ColorFader());
+}
+
+TEST_F(DeviceFormTest, ACheckBoxAsksTheOwnerToSaveTheChangedSettings) {
+  LogIn();
+  QSignalSpy requests(form_.get(), &TDeviceForm::Request);
+  form_->SpectrumTab()->Check(viRds)->click();
+  ASSERT_EQ(requests.count(), 1);
+  EXPECT_EQ(requests[0][1].toInt(), int(drSettingsChanged));
+  EXPECT_FALSE(form_->Core().WindowConfig().Visuals[viRds].Visible);
+  QSignalSpy more(form_.get(), &TDeviceForm::Request);
+  Controls()->ViewMapButton()->click();
+  Controls()->SettingsButton()->click();
+  ASSERT_EQ(more.count(), 2);
+  EXPECT_EQ(more[0][1].toInt(), int(drViewMap));
+  EXPECT_EQ(more[1][1].toInt(), int(drOpenSettings));
+}
+
+TEST_F(DeviceFormTest, ClosingHidesTheWindowAndKeepsTheSession) {
+  QSignalSpy closed(form_.get(), &TDeviceForm::Closed);
+  form_->close();
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(session_->Device().Group(), &group_);
+}
+
+// A whole session against the simulator, as a user clicks through it.
+class DeviceFormSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    const QString file = dir_.filePath(QStringLiteral("directory.json"));
+    ASSERT_TRUE(sim_.Start(
+        QStringList{"--port", "0", "--frequency", "104.5", "--seed", "7", "--write-directory", file}))
+        << sim_.error().toStdString();
+    const TDirectoryLoadResult loaded = LoadDirectoryFile(file);
+    ASSERT_TRUE(loaded.Ok());
+    directory_ = loaded.Directory();
+    session_ = std::make_unique<TDeviceSession>(directory_->GetDisplayGroup(0));
+    form_ = std::make_unique<TDeviceForm>(*session_);
+    form_->ApplyConfig(DefaultConfig());
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void TearDown() override {
+    form_.reset();
+    session_.reset();
+  }
+
+  QTemporaryDir dir_;
+  qvtest::SimProcess sim_;
+  std::shared_ptr<const TDeviceDirectory> directory_;
+  std::unique_ptr<TDeviceSession> session_;
+  std::unique_ptr<TDeviceForm> form_;
+};
+
+TEST_F(DeviceFormSimTest, ConnectWatchScanTuneFreezeAndDisconnect) {
+  TControlPanel* controls = form_->Controls();
+  TDeviceCore& core = form_->Core();
+  controls->ConnectButton()->click();
+  EXPECT_EQ(controls->ConnectButton()->text(), "Disconnect");
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return controls->SetButton()->isEnabled(); }, 15000))
+      << form_->StatusStrip()->Status().Text.toStdString();
+  EXPECT_TRUE(form_->StatusStrip()->Status().Text.startsWith("Connected to "));
+  EXPECT_TRUE(controls->ConnectButton()->isEnabled());
+
+  // The buffering banner first, then values.
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return controls->Display()->Frequency() == 104500; }, 5000));
+  EXPECT_TRUE(core.Buffering());
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] { return !core.Buffering() && !form_->MainTab()->ValueLabel(2)->text().isEmpty(); },
+      10000));
+  EXPECT_GT(form_->MainTab()->Meter(8)->Value(), 30.0) << "RF of a strong station";
+
+  // RDS texts while the RDS tab shows.
+  form_->Pages()->setCurrentWidget(form_->RdsTab());
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return form_->RdsTab()->Ps()->text() == "RADIO1  "; }, 10000));
+
+  // Freeze keeps the time chart still.
+  form_->Pages()->setCurrentWidget(form_->SpectrumTab());
+  controls->FreezeButton()->click();
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return core.Frozen(); }, 5000));
+  EXPECT_EQ(controls->FreezeButton()->text(), "UnFreeze");
+  const int frozenPoints = form_->SpectrumTab()->Graph(0)->dataCount();
+  qvtest::WaitUntil([&] { return core.Collectors()[qtMpx].ValueCount() > 40; }, 5000);
+  EXPECT_EQ(form_->SpectrumTab()->Graph(0)->dataCount(), frozenPoints);
+  controls->FreezeButton()->click();
+  EXPECT_EQ(controls->FreezeButton()->text(), "Freeze");
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] { return form_->SpectrumTab()->Graph(0)->dataCount() > frozenPoints; }, 5000));
+
+  // A band scan finds the stations; a double-click on one tunes to it.
+  TBandTab* band = form_->BandTab();
+  form_->Pages()->setCurrentWidget(band);
+  band->From()->setValue(95.0);
+  band->To()->setValue(99.0);
+  band->StartButton()->click();
+  EXPECT_FALSE(band->StartButton()->isEnabled());
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] { return core.BandAnalyzer().HasScan() && band->StartButton()->isEnabled(); }, 30000));
+  const TBandAnalyzer& analyzer = core.BandAnalyzer();
+  std::optional<TPeak> station;
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] {
+        station = analyzer.NearestPeak(96800);
+        return station.has_value();
+      },
+      5000));
+  EXPECT_NEAR(station->Frequency, 96800, 100);
+  QCustomPlot* chart = band->Chart();
+  const QPoint at(int(chart->xAxis->coordToPixel(96850)), chart->axisRect()->center().y());
+  QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return controls->Display()->Frequency() == 96800; }, 10000));
+
+  // A preset tunes too.
+  controls->PresetButton(0)->click();
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] { return controls->Display()->Frequency() == core.Presets().Buttons[0].Tag * 10; },
+      10000));
+
+  controls->ConnectButton()->click();
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return !controls->SetButton()->isEnabled(); }, 10000));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return controls->ConnectButton()->text() == "Connect"; }, 5000));
+  EXPECT_TRUE(form_->StatusStrip()->Status().Text.startsWith("Disconnected from "));
+}
+
+}  // namespace
+}  // namespace qv
