@@ -1,7 +1,7 @@
 #include "gui/charts/chart.h"
 
 #include "gui/widgets/chart_overlays.h"
-#include "gui/widgets/colors.h"
+#include "paint/colors.h"
 #include "measure/gray_color.h"
 
 namespace qv {
