@@ -1,0 +1,326 @@
+#include "client/main_core.h"
+
+#include <QDir>
+#include <algorithm>
+
+#include "client/frame_texts.h"
+#include "client/translation.h"
+#include "devicewin/device_session.h"
+#include "fleet/group_device.h"
+#include "fleet/map/device_markers.h"
+#include "fleet/map/map_items.h"
+#include "fleet/map/map_pack.h"
+#include "settings/config_store.h"
+
+namespace qv {
+
+TMainCore::TMainCore(const QString& confFolder, QObject* parent)
+    : QObject(parent), folder_(confFolder), config_(DefaultConfig()) {}
+
+TMainCore::~TMainCore() {
+  registry_.Clear();
+  map_.SetItemSource(nullptr);
+  markers_ = nullptr;
+}
+
+QString TMainCore::SettingsPath() const {
+  return QDir(folder_).filePath(QStringLiteral("qv7300cl.ini"));
+}
+
+QString TMainCore::PackPath() const { return QDir(folder_).filePath(QStringLiteral("main.pck")); }
+
+std::optional<QString> TMainCore::Build(WindowFactory factory) {
+  factory_ = std::move(factory);
+  registry_.SetSilent(false);
+  registry_.OnNotify = [this](TDevManager* registry, TDev* dev, int added) {
+    OnNotify(registry, dev, added);
+  };
+  registry_.SetDefaultStatusHandler(this, &TMainCore::OnStatus);
+  registry_.SetDefaultActionHandler(this, &TMainCore::OnAction);
+  auto markers = std::make_unique<TDeviceManagerAdaptor>(
+      registry_, [](TDev* dev) -> std::unique_ptr<TMapItem> { return MakeDeviceMarker(dev); });
+  markers_ = markers.get();
+  map_.SetItemSource(std::move(markers));
+  map_.ItemsMovable = false;
+  const TMapPicture picture = LoadMapPicture(PackPath());
+  if (!picture.Bitmap.isEmpty()) map_.LoadImage(picture.Bitmap);
+  if (!picture.Problem.isEmpty()) return picture.Problem;
+  return std::nullopt;
+}
+
+void TMainCore::ApplySettings() {
+  LoadConfig(config_, SettingsPath());
+  map_.SetZoom(config_.MapZoom);
+  map_.SetOffsetX(config_.MapScrollX);
+  map_.SetOffsetY(config_.MapScrollY);
+  map_.SetGray(config_.MapGrayscale);
+  ApplyLayout();
+}
+
+std::optional<TSaveError> TMainCore::Teardown(const TWindowGeometry& geometry) {
+  config_.MapZoom = map_.Zoom();
+  config_.MapScrollX = map_.OffsetX();
+  config_.MapScrollY = map_.OffsetY();
+  config_.MapGrayscale = map_.Gray();
+  config_.ListHeight = geometry.ListHeight;
+  config_.ListWidth = geometry.ListWidth;
+  config_.DeviceColumn0Width = geometry.Column0;
+  config_.DeviceColumn1Width = geometry.Column1;
+  config_.WindowMaximized = geometry.Maximized;
+  if (!geometry.Maximized) {
+    config_.WindowWidth = geometry.Width;
+    config_.WindowHeight = geometry.Height;
+    config_.WindowLeft = geometry.Left;
+    config_.WindowTop = geometry.Top;
+  }
+  return SaveSettings();
+}
+
+std::optional<TSaveError> TMainCore::SaveSettings() { return SaveConfig(config_, SettingsPath()); }
+
+void TMainCore::ReportSave(const std::optional<TSaveError>& error) {
+  if (error) Q_EMIT SaveFailed(SaveErrorMessage(*error));
+}
+
+std::optional<TSaveError> TMainCore::TakeSettings(const TConfigData& config) {
+  config_ = config;
+  ApplyLayout();
+  std::optional<TSaveError> error = SaveSettings();
+  ReportSave(error);
+  return error;
+}
+
+void TMainCore::ApplyLayout() {
+  for (int i = 0; i < registry_.Count(); ++i) {
+    if (IDeviceWindow* window = WindowOf(registry_.Items(i))) window->ApplyConfig(config_);
+  }
+  Q_EMIT LayoutChanged();
+}
+
+TListLayout TMainCore::ListLayout() const {
+  TListLayout layout;
+  layout.Column0 = config_.DeviceColumn0Width;
+  layout.Column1 = config_.DeviceColumn1Width;
+  layout.ListHeight = config_.ListHeight;
+  layout.ListWidth = config_.ListWidth;
+  layout.Changed = config_.MapPlacement == 0 || config_.MapPlacement == 1;
+  layout.ListAbove = config_.MapPlacement != 0;
+  if (config_.MapPlacement == 0) layout.ListHeight = kMinListSize;
+  if (config_.MapPlacement == 1) layout.ListWidth = kMinListSize;
+  return layout;
+}
+
+void TMainCore::RebuildDevices(std::shared_ptr<const TDeviceDirectory> directory) {
+  map_.SelectItem(nullptr);
+  SelectRow(nullptr);
+  rebuilding_ = true;
+  rows_.clear();
+  registry_.Clear();
+  directory_ = std::move(directory);
+  if (directory_) {
+    for (int i = 0; i < directory_->DisplayGroupCount(); ++i) {
+      AddDeviceObject(registry_, directory_->GetDisplayGroup(i), [this](TDev* dev) {
+        return factory_ ? std::unique_ptr<IDeviceForm>(factory_(dev)) : nullptr;
+      });
+    }
+  }
+  rebuilding_ = false;
+  Sort();
+}
+
+void TMainCore::OnNotify(TDevManager*, TDev* dev, int added) {
+  if (added == 1) {
+    TSiteRow row{dev, dev->Group() ? dev->Group()->Name : QString(),
+                 Translate(ConnStatusText(dev->LastStatus()))};
+    if (rebuilding_) {
+      rows_.push_back(std::move(row));
+      return;
+    }
+    const auto at =
+        std::upper_bound(rows_.begin(), rows_.end(), row,
+                         [this](const TSiteRow& a, const TSiteRow& b) { return Less(a, b); });
+    rows_.insert(at, std::move(row));
+    Q_EMIT RowsReset();
+    return;
+  }
+  if (added == 0) {
+    if (selected_ == dev) SelectRow(nullptr);
+    const auto at =
+        std::find_if(rows_.begin(), rows_.end(), [dev](const TSiteRow& r) { return r.Dev == dev; });
+    if (at == rows_.end()) return;
+    rows_.erase(at);
+    if (!rebuilding_) Q_EMIT RowsReset();
+  }
+}
+
+void TMainCore::OnStatus(TDev* dev, TConnStatus) {
+  const int row = RowOf(dev);
+  if (row >= 0) {
+    rows_[size_t(row)].Status = Translate(ConnStatusText(dev->LastStatus()));
+    Q_EMIT RowChanged(row);
+  }
+  if (markers_) ColourDeviceMarker(*markers_, registry_, *dev);
+}
+
+void TMainCore::OnAction(TDev* dev, TdAction action) {
+  if (action == daConnect) {
+    for (int i = 0; i < registry_.Count(); ++i) {
+      TDev* other = registry_.Items(i);
+      if (other == dev) continue;
+      other->Disconnect();
+      if (IDeviceWindow* window = WindowOf(other)) window->CloseWindow();
+    }
+  } else if (action == daChangeForm) {
+    // The device session of a new window takes the site's presets itself.
+    if (IDeviceWindow* window = WindowOf(dev)) window->ApplyConfig(config_);
+  }
+}
+
+bool TMainCore::Less(const TSiteRow& a, const TSiteRow& b) const {
+  const int order = a.Name.compare(b.Name, Qt::CaseInsensitive);
+  return descending_ ? order > 0 : order < 0;
+}
+
+void TMainCore::Sort() {
+  std::stable_sort(rows_.begin(), rows_.end(),
+                   [this](const TSiteRow& a, const TSiteRow& b) { return Less(a, b); });
+  Q_EMIT RowsReset();
+  if (selected_) Q_EMIT SelectionChanged(RowOf(selected_));
+}
+
+void TMainCore::ColumnClicked(int column) {
+  descending_ = column == sortColumn_ ? !descending_ : false;
+  sortColumn_ = column;
+  Sort();
+}
+
+int TMainCore::RowOf(const TDev* dev) const {
+  if (!dev) return -1;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].Dev == dev) return int(i);
+  }
+  return -1;
+}
+
+TMapItem* TMainCore::MarkerOf(const TDev* dev) const {
+  if (!markers_ || !dev) return nullptr;
+  return markers_->GetItem(registry_.IndexOf(dev));
+}
+
+TDev* TMainCore::DevOfMarker(const TMapItem* marker) const {
+  if (!markers_ || !marker) return nullptr;
+  return registry_.Items(markers_->IndexOf(marker));
+}
+
+void TMainCore::SelectRow(TDev* dev) {
+  if (dev && registry_.IndexOf(dev) < 0) dev = nullptr;
+  const bool changed = dev != selected_;
+  selected_ = dev;
+  if (dev) map_.SelectItem(MarkerOf(dev));
+  if (changed) Q_EMIT SelectionChanged(RowOf(dev));
+}
+
+IDeviceWindow* TMainCore::WindowOf(TDev* dev) const {
+  if (!dev || !dev->HasForm()) return nullptr;
+  return dynamic_cast<IDeviceWindow*>(dev->GetForm());
+}
+
+void TMainCore::ShowWindow(TDev* dev) {
+  if (!dev) return;
+  if (auto* window = dynamic_cast<IDeviceWindow*>(dev->GetForm())) window->ShowInFront();
+}
+
+void TMainCore::Connect() {
+  if (!selected_) return;
+  if (selected_->IsConnected()) {
+    selected_->Disconnect();
+    return;
+  }
+  ShowWindow(selected_);
+  selected_->Connect();
+}
+
+void TMainCore::View() { ShowWindow(selected_); }
+
+void TMainCore::Locate() {
+  TMapItem* marker = MarkerOf(selected_);
+  if (!marker) return;
+  map_.CenterOn(marker);
+  map_.SelectItem(marker);
+}
+
+void TMainCore::ZoomIn() { map_.SetZoom(map_.Zoom() + kZoomStep); }
+void TMainCore::ZoomOut() { map_.SetZoom(map_.Zoom() - kZoomStep); }
+void TMainCore::Zoom100() { map_.SetZoom(100); }
+void TMainCore::ToggleGray() { map_.SetGray(!map_.Gray()); }
+
+void TMainCore::RowActivated(TDev* dev) {
+  SelectRow(dev);
+  if (!selected_) return;
+  View();
+  if (!selected_->IsConnected()) selected_->Connect();
+}
+
+void TMainCore::BalloonConnect(TDev* dev) {
+  if (!dev || registry_.IndexOf(dev) < 0) return;
+  if (dev->IsConnected()) {
+    dev->Disconnect();
+    return;
+  }
+  ShowWindow(dev);
+  dev->Connect();
+}
+
+void TMainCore::BalloonView(TDev* dev) {
+  if (dev && registry_.IndexOf(dev) >= 0) ShowWindow(dev);
+}
+
+TCommandFace TMainCore::ConnectFace() const {
+  TCommandFace face;
+  face.Enabled = selected_ != nullptr;
+  face.Alternate = selected_ && selected_->IsConnected();
+  face.Caption = face.Alternate ? Translate("Disconnect Device") : Translate("Connect Device");
+  face.Hint = face.Caption;
+  return face;
+}
+
+TCommandFace TMainCore::GrayFace() const {
+  TCommandFace face;
+  face.Enabled = true;
+  face.Alternate = map_.Gray();
+  face.Caption = face.Alternate ? Translate("Color Map") : Translate("Grayscale Map");
+  face.Hint = face.Caption;
+  return face;
+}
+
+QString TMainCore::BalloonConnectText(const TDev* dev) const {
+  return dev && dev->IsConnected() ? Translate("Disconnect") : Translate("Connect");
+}
+
+void TMainCore::HandleRequest(TDev* dev, int code, const TConfigData* settings) {
+  switch (code) {
+    case 1:
+      if (TMapItem* marker = MarkerOf(dev)) {
+        map_.SelectItem(marker);
+        map_.CenterOn(marker);
+        Q_EMIT BringToFront();
+      }
+      break;
+    case 2:
+      if (!settings) break;
+      config_ = *settings;
+      ReportSave(SaveSettings());
+      ApplyLayout();
+      break;
+    case 4:
+      if (dev) Q_EMIT Listen(dev);
+      break;
+    case 5:
+      Q_EMIT OpenSettings();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,393 @@
+// The main window's logic without widgets: rows and markers over the directory, sorting, state
+// texts and marker colours, the one-connected rule against the simulator, requests, commands and
+// the settings record's trip through the file.
+#include "client/main_core.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "devicewin/device_session.h"
+#include "fleet/directory_loader.h"
+#include "fleet/map/map_item.h"
+#include "fleet/map/map_items.h"
+#include "fleet/pack/item_packager.h"
+#include "settings/config_store.h"
+#include "tests/fleet/map/map_fixture.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait.h"
+
+namespace qv {
+namespace {
+
+// A device window without widgets: it keeps a session on its device object, as the real window
+// does, and records what the main window asked of it.
+class SessionWindow : public IDeviceWindow {
+ public:
+  explicit SessionWindow(TDevManager& registry) : registry_(registry) {}
+  void SetDevice(TDev* dev) override {
+    session_ = std::make_unique<TDeviceSession>(registry_, *dev);
+  }
+  void ApplyConfig(const TConfigData& config) override {
+    ++Applied;
+    Config = config;
+  }
+  void ShowInFront() override { Shown = true; }
+  void CloseWindow() override {
+    Shown = false;
+    ++Closed;
+  }
+  bool IsShown() const override { return Shown; }
+  TDeviceSession& Session() { return *session_; }
+
+  bool Shown = false;
+  int Closed = 0;
+  int Applied = 0;
+  TConfigData Config;
+
+ private:
+  TDevManager& registry_;
+  std::unique_ptr<TDeviceSession> session_;
+};
+
+QByteArray DirectoryJson(const QStringList& sites, quint16 dataPort = 7300) {
+  QByteArray devices, groups, memberships;
+  for (int i = 0; i < sites.size(); ++i) {
+    if (i) {
+      devices += ',';
+      groups += ',';
+      memberships += ',';
+    }
+    devices += R"({"id":)" + QByteArray::number(i + 1) + R"(,"address":"127.0.0.1","dataPort":)" +
+               QByteArray::number(dataPort + 3 * i) + R"(,"statusPort":)" +
+               QByteArray::number(dataPort + 3 * i + 1) + "}";
+    groups += R"({"id":)" + QByteArray::number(10 + i) + R"(,"name":")" + sites[i].toUtf8() +
+              R"(","x":)" + QByteArray::number(200 + 40 * i) + R"(,"y":)" +
+              QByteArray::number(150 + 20 * i) + "}";
+    memberships += R"({"id":)" + QByteArray::number(100 + i) + R"(,"group":)" +
+                   QByteArray::number(10 + i) + R"(,"device":)" + QByteArray::number(i + 1) + "}";
+  }
+  return "{\"devices\":[" + devices + "],\"groups\":[" + groups + "],\"memberships\":[" +
+         memberships + "]}";
+}
+
+class MainCoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    core_ = std::make_unique<TMainCore>(dir_.path());
+    ASSERT_FALSE(core_->Build([this](TDev*) {
+      auto window = std::make_unique<SessionWindow>(core_->Registry());
+      windows_.push_back(window.get());
+      return window;
+    }));
+    core_->Map().BlinkTimer().stop();
+    core_->Map().SetPaintBox(&view_);
+    ASSERT_TRUE(core_->Map().LoadImage(qvtest::PlainBitmap(640, 480, Qt::darkGreen)));
+  }
+
+  std::shared_ptr<const TDeviceDirectory> Directory(const QByteArray& json) {
+    const QString path = dir_.filePath(QStringLiteral("directory.json"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json);
+    file.close();
+    const TDirectoryLoadResult loaded = LoadDirectoryFile(path);
+    EXPECT_TRUE(loaded.Ok());
+    return loaded.Ok() ? loaded.Directory() : nullptr;
+  }
+  QStringList Names() const {
+    QStringList names;
+    for (const TSiteRow& row : core_->Rows()) names << row.Name;
+    return names;
+  }
+  TDev* DevNamed(const QString& name) const {
+    for (const TSiteRow& row : core_->Rows()) {
+      if (row.Name == name) return row.Dev;
+    }
+    return nullptr;
+  }
+  SessionWindow* WindowOf(TDev* dev) { return dynamic_cast<SessionWindow*>(dev->GetForm()); }
+  TColor MarkerColourOf(TDev* dev) {
+    return dynamic_cast<TNamedMapItem*>(core_->MarkerOf(dev))->Colour();
+  }
+
+  QTemporaryDir dir_;
+  qvtest::FakeMapView view_{QSize(640, 480)};
+  std::vector<SessionWindow*> windows_;
+  std::unique_ptr<TMainCore> core_;
+};
+
+TEST_F(MainCoreTest, RowsAndMarkersFollowTheDirectorySortedByNameWithoutCase) {
+  core_->RebuildDevices(Directory(DirectoryJson({"delta", "Alpha", "charlie", "Bravo"})));
+  EXPECT_EQ(Names(), QStringList({"Alpha", "Bravo", "charlie", "delta"}));
+  ASSERT_EQ(core_->Registry().Count(), 4);
+  auto* markers = core_->Map().ItemSource();
+  ASSERT_EQ(markers->Count(), 4);
+  for (const TSiteRow& row : core_->Rows()) {
+    auto* marker = dynamic_cast<TNamedMapItem*>(core_->MarkerOf(row.Dev));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->Name(), row.Name);
+    EXPECT_EQ(marker->X(), row.Dev->Group()->X);
+    EXPECT_EQ(core_->DevOfMarker(marker), row.Dev);
+    EXPECT_EQ(row.Status, QStringLiteral("Unknown"));
+    EXPECT_EQ(marker->Colour(), RgbColor(0, 255, 255));
+  }
+
+  // A new delivery replaces everything; windows of the old device objects go with them.
+  TDev* alpha = DevNamed("Alpha");
+  core_->SelectRow(alpha);
+  core_->View();
+  ASSERT_EQ(windows_.size(), 1u);
+  QSignalSpy reset(core_.get(), &TMainCore::RowsReset);
+  core_->RebuildDevices(Directory(DirectoryJson({"Zulu", "echo"})));
+  EXPECT_EQ(Names(), QStringList({"echo", "Zulu"}));
+  EXPECT_EQ(markers->Count(), 2);
+  EXPECT_EQ(core_->Selected(), nullptr);
+  EXPECT_EQ(core_->Map().SelectedItem(), nullptr);
+  EXPECT_EQ(reset.count(), 1) << "one reset for the whole rebuild";
+  core_->RebuildDevices(nullptr);
+  EXPECT_TRUE(core_->Rows().empty());
+  EXPECT_EQ(markers->Count(), 0);
+}
+
+TEST_F(MainCoreTest, ColumnClicksFlipOnlyTheColumnClickedLast) {
+  core_->RebuildDevices(Directory(DirectoryJson({"b", "A", "c"})));
+  struct Case {
+    int Column;
+    QStringList Expected;
+  };
+  // "Group" counts as clicked last at the start; every column sorts by name.
+  const Case cases[] = {
+      {0, {"c", "b", "A"}}, {0, {"A", "b", "c"}}, {1, {"A", "b", "c"}},
+      {1, {"c", "b", "A"}}, {0, {"A", "b", "c"}}, {0, {"c", "b", "A"}},
+  };
+  for (const Case& c : cases) {
+    core_->ColumnClicked(c.Column);
+    EXPECT_EQ(Names(), c.Expected) << "column " << c.Column;
+  }
+  // Rows added later keep the order.
+  AddDeviceObject(core_->Registry(), core_->Rows()[0].Dev->Group());
+  EXPECT_EQ(Names(), QStringList({"c", "c", "b", "A"}));
+}
+
+TEST_F(MainCoreTest, StateTextsAndMarkerColours) {
+  core_->RebuildDevices(Directory(DirectoryJson({"One"})));
+  TDev* dev = DevNamed("One");
+  QSignalSpy changed(core_.get(), &TMainCore::RowChanged);
+  struct Case {
+    TConnStatus Status;
+    const char* Text;
+    TColor Colour;
+  };
+  const TColor red = RgbColor(255, 0, 0), cyan = RgbColor(0, 255, 255);
+  const Case cases[] = {
+      {stConnecting, "Connecting", cyan},
+      {stConnected, "Connected", RgbColor(0, 255, 0)},
+      {stDisconnected, "Disconnected", red},
+      {stNotConnected, "Not Connected", cyan},
+      {stSocketError, "Socket Error", red},
+      {stConnectTimeout, "Connection Timeout", red},
+      {stConnectionRefused, "Connection Refused", red},
+      {stDisconnectedFromDevice, "Disconnected from Device", red},
+      {stUnableToConnect, "Unable to Connect", red},
+      {stInvalidConnectionParams, "Invalid Connection Params", cyan},
+  };
+  for (const Case& c : cases) {
+    dev->OnConnStatus(nullptr, c.Status);
+    EXPECT_EQ(core_->Rows()[0].Status, QString::fromLatin1(c.Text));
+    EXPECT_EQ(MarkerColourOf(dev), c.Colour) << c.Text;
+  }
+  EXPECT_EQ(changed.count(), int(std::size(cases)));
+}
+
+TEST_F(MainCoreTest, CommandsFollowSelectionZoomAndGrey) {
+  core_->RebuildDevices(Directory(DirectoryJson({"One", "Two"})));
+  EXPECT_FALSE(core_->ConnectFace().Enabled);
+  EXPECT_FALSE(core_->CanView());
+  core_->SelectRow(DevNamed("Two"));
+  EXPECT_EQ(core_->Map().SelectedItem(), core_->MarkerOf(DevNamed("Two")));
+  const TCommandFace connect = core_->ConnectFace();
+  EXPECT_TRUE(connect.Enabled);
+  EXPECT_FALSE(connect.Alternate);
+  EXPECT_EQ(connect.Caption, "Connect Device");
+  EXPECT_TRUE(core_->CanView());
+
+  for (int i = 0; i < 30; ++i) core_->ZoomIn();
+  EXPECT_EQ(core_->Map().Zoom(), 300);
+  EXPECT_FALSE(core_->CanZoomIn());
+  EXPECT_TRUE(core_->CanZoomOut());
+  for (int i = 0; i < 30; ++i) core_->ZoomOut();
+  EXPECT_EQ(core_->Map().Zoom(), 20);
+  EXPECT_FALSE(core_->CanZoomOut());
+  core_->Zoom100();
+  EXPECT_EQ(core_->Map().Zoom(), 100);
+
+  EXPECT_EQ(core_->GrayFace().Caption, "Grayscale Map");
+  core_->ToggleGray();
+  EXPECT_TRUE(core_->Map().Gray());
+  EXPECT_TRUE(core_->GrayFace().Alternate);
+  EXPECT_EQ(core_->GrayFace().Caption, "Color Map");
+
+  // View Map centres on the marker and selects it.
+  core_->Map().SetZoom(300);
+  core_->Locate();
+  const QPoint centre = core_->Map().MarkerCentre(*core_->MarkerOf(DevNamed("Two")));
+  EXPECT_NEAR(centre.x(), 320, 1);
+  EXPECT_NEAR(centre.y(), 240, 1);
+}
+
+TEST_F(MainCoreTest, RequestsOfDeviceWindows) {
+  core_->RebuildDevices(Directory(DirectoryJson({"One", "Two"})));
+  TDev* one = DevNamed("One");
+  TDev* two = DevNamed("Two");
+  core_->SelectRow(one);
+  core_->View();
+  core_->SelectRow(two);
+  core_->View();
+  ASSERT_EQ(windows_.size(), 2u);
+  for (SessionWindow* w : windows_) EXPECT_EQ(w->Applied, 1) << "settings given to a new window";
+
+  QSignalSpy front(core_.get(), &TMainCore::BringToFront);
+  core_->HandleRequest(one, 1);
+  EXPECT_EQ(core_->Map().SelectedItem(), core_->MarkerOf(one));
+  EXPECT_EQ(front.count(), 1);
+  core_->HandleRequest(nullptr, 1);
+  EXPECT_EQ(front.count(), 1) << "nothing for a request without a device object";
+
+  // 2: the window's settings become the program's, are saved and reach every window.
+  TConfigData edited = core_->Config();
+  edited.ScanFrom = 90000;
+  edited.MapPlacement = 1;
+  QSignalSpy layout(core_.get(), &TMainCore::LayoutChanged);
+  core_->HandleRequest(two, 2, &edited);
+  EXPECT_EQ(layout.count(), 1);
+  for (SessionWindow* w : windows_) EXPECT_EQ(w->Config.ScanFrom, 90000);
+  TConfigData saved = DefaultConfig();
+  LoadConfig(saved, core_->SettingsPath());
+  EXPECT_EQ(saved.ScanFrom, 90000);
+  EXPECT_EQ(saved.MapPlacement, 1);
+
+  QSignalSpy listen(core_.get(), &TMainCore::Listen);
+  QSignalSpy settings(core_.get(), &TMainCore::OpenSettings);
+  core_->HandleRequest(two, 4);
+  core_->HandleRequest(two, 5);
+  ASSERT_EQ(listen.count(), 1);
+  EXPECT_EQ(listen[0][0].value<TDev*>(), two);
+  EXPECT_EQ(settings.count(), 1);
+}
+
+TEST_F(MainCoreTest, ListLayoutByPlacement) {
+  struct Case {
+    int Placement;
+    bool Changed;
+    bool Above;
+    int Height;
+    int Width;
+  };
+  const Case cases[] = {
+      {0, true, false, TMainCore::kMinListSize, 210},
+      {1, true, true, 170, TMainCore::kMinListSize},
+      {2, false, true, 170, 210},
+  };
+  for (const Case& c : cases) {
+    core_->Config().MapPlacement = c.Placement;
+    core_->Config().ListHeight = 170;
+    core_->Config().ListWidth = 210;
+    const TListLayout layout = core_->ListLayout();
+    EXPECT_EQ(layout.Changed, c.Changed) << c.Placement;
+    if (c.Changed) {
+      EXPECT_EQ(layout.ListAbove, c.Above) << c.Placement;
+    }
+    EXPECT_EQ(layout.ListHeight, c.Height) << c.Placement;
+    EXPECT_EQ(layout.ListWidth, c.Width) << c.Placement;
+  }
+}
+
+TEST_F(MainCoreTest, SettingsAndMapStateSurviveTeardownAndApplySettings) {
+  core_->Map().SetZoom(150);
+  core_->Map().SetOffsetX(40);
+  core_->Map().SetOffsetY(30);
+  core_->Map().SetGray(true);
+  TWindowGeometry geometry;
+  geometry.Left = 12;
+  geometry.Top = 34;
+  geometry.Width = 700;
+  geometry.Height = 520;
+  geometry.ListHeight = 180;
+  geometry.ListWidth = 260;
+  geometry.Column0 = 222;
+  geometry.Column1 = 111;
+  ASSERT_FALSE(core_->Teardown(geometry));
+  // A maximised window keeps the size it had before.
+  geometry.Maximized = true;
+  geometry.Width = 1;
+  TMainCore other(dir_.path());
+  ASSERT_FALSE(other.Build({}));
+  ASSERT_TRUE(other.Map().LoadImage(qvtest::PlainBitmap(640, 480, Qt::darkGreen)));
+  other.ApplySettings();
+  EXPECT_EQ(other.Map().Zoom(), 150);
+  EXPECT_EQ(other.Map().OffsetX(), 40);
+  EXPECT_EQ(other.Map().OffsetY(), 30);
+  EXPECT_TRUE(other.Map().Gray());
+  const TConfigData& c = other.Config();
+  EXPECT_EQ(QList<int>({c.WindowLeft, c.WindowTop, c.WindowWidth, c.WindowHeight, c.ListHeight,
+                        c.ListWidth, c.DeviceColumn0Width, c.DeviceColumn1Width}),
+            QList<int>({12, 34, 700, 520, 180, 260, 222, 111}));
+  ASSERT_FALSE(other.Teardown(geometry));
+  TConfigData saved = DefaultConfig();
+  LoadConfig(saved, other.SettingsPath());
+  EXPECT_TRUE(saved.WindowMaximized);
+  EXPECT_EQ(saved.WindowWidth, 700);
+}
+
+TEST_F(MainCoreTest, BuildWritesAnEmptyPackWhenThereIsNone) {
+  EXPECT_TRUE(QFile::exists(core_->PackPath()));
+  TItemPackager pack;
+  EXPECT_TRUE(pack.LoadFromFile(core_->PackPath()).ok());
+  EXPECT_EQ(pack.Count(), 0);
+}
+
+// Two simulated sites: connecting the second disconnects the first and closes its window.
+TEST_F(MainCoreTest, AtMostOneSiteIsConnected) {
+  qvtest::SimProcess sim;
+  ASSERT_TRUE(sim.Start({"--devices", "2", "--port", "0"})) << sim.error().toStdString();
+  QByteArray json = DirectoryJson({"First", "Second"});
+  for (int i = 0; i < 2; ++i) {
+    json.replace("\"dataPort\":" + QByteArray::number(7300 + 3 * i) + ",",
+                 "\"dataPort\":" + QByteArray::number(sim.device(size_t(i)).DataPort) + ",");
+    json.replace("\"statusPort\":" + QByteArray::number(7301 + 3 * i) + "}",
+                 "\"statusPort\":" + QByteArray::number(sim.device(size_t(i)).StatusPort) + "}");
+  }
+  core_->RebuildDevices(Directory(json));
+  TDev* first = DevNamed("First");
+  TDev* second = DevNamed("Second");
+
+  core_->RowActivated(first);
+  EXPECT_TRUE(WindowOf(first)->Shown);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return first->LastStatus() == stConnected; }, 15000));
+  EXPECT_EQ(MarkerColourOf(first), RgbColor(0, 255, 0));
+  EXPECT_EQ(core_->Rows()[size_t(core_->RowOf(first))].Status, "Connected");
+  EXPECT_TRUE(core_->ConnectFace().Alternate);
+  EXPECT_EQ(core_->BalloonConnectText(first), "Disconnect");
+
+  core_->BalloonConnect(second);
+  EXPECT_FALSE(WindowOf(first)->Shown);
+  EXPECT_EQ(WindowOf(first)->Closed, 1);
+  EXPECT_TRUE(WindowOf(second)->Shown);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return second->LastStatus() == stConnected; }, 15000));
+  EXPECT_FALSE(first->IsConnected());
+  EXPECT_EQ(MarkerColourOf(first), RgbColor(255, 0, 0)) << "disconnected";
+
+  // The Connect command on the connected site disconnects it.
+  core_->SelectRow(second);
+  core_->Connect();
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return !second->IsConnected(); }, 5000));
+  EXPECT_FALSE(WindowOf(second)->Closed) << "disconnecting leaves the window open";
+  EXPECT_FALSE(core_->ConnectFace().Alternate);
+}
+
+}  // namespace
+}  // namespace qv
