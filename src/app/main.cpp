@@ -1,13 +1,12 @@
 // qv7300cl: the desktop client.
 #include <QApplication>
-#include <QDir>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "app/program_options.h"
-#include "app/site_program.h"
-#include "client/translation.h"
+#include "app/startup.h"
 #include "desktop/program_folder.h"
+#include "gui/main/main_form.h"
+#include "gui/main/tray_pictures.h"
 
 namespace {
 
@@ -37,23 +36,19 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  app.setDesktopFileName(QStringLiteral("qv7300cl"));
+  app.setWindowIcon(qv::ProgramIcon());
   const QString conf = qv::ConfigFolder(parsed.Options->ConfFolder);
   if (const std::optional<QString> error = qv::MakeConfigFolder(conf)) {
     std::fprintf(stderr, "qv7300cl: %s\n", qPrintable(*error));
     return 1;
   }
-  qv::SetUpTranslation(QDir(conf).filePath(QStringLiteral("qv7300cl.ini")), qv::LocaleFolder());
-
-  qv::TSiteProgram program(conf);
-  QObject::connect(&program, &qv::TSiteProgram::Finished, &app, &QApplication::quit);
-  QObject::connect(&program, &qv::TSiteProgram::SaveFailed, &app, [](const QString& text) {
-    QMessageBox::warning(nullptr, qv::Translate("Settings"), text);
-  });
-  const QString site = parsed.Options->ConnectSite;
-  if (const std::optional<QString> error = program.Start(site, !site.isEmpty())) {
-    std::fprintf(stderr, "qv7300cl: %s\n", qPrintable(*error));
-    QMessageBox::critical(nullptr, QStringLiteral("QV7300 Client"), *error);
-    return 1;
-  }
+  QString message;
+  bool failed = false;
+  std::optional<qv::TStartedProgram> program =
+      qv::StartProgram(*parsed.Options, conf, message, failed);
+  if (!message.isEmpty()) std::fprintf(stderr, "qv7300cl: %s\n", qPrintable(message));
+  if (!program) return failed ? 1 : 0;
+  QObject::connect(program->Window.get(), &qv::TMainForm::Closed, &app, &QApplication::quit);
   return app.exec();
 }

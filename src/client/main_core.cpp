@@ -111,6 +111,7 @@ TListLayout TMainCore::ListLayout() const {
 }
 
 void TMainCore::RebuildDevices(std::shared_ptr<const TDeviceDirectory> directory) {
+  Q_EMIT DevicesReleasing();
   map_.SelectItem(nullptr);
   SelectRow(nullptr);
   rebuilding_ = true;

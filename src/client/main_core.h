@@ -148,6 +148,8 @@ class TMainCore : public QObject {
   void ShowWindow(TDev* dev);
 
  Q_SIGNALS:
+  // The device objects are about to be released (a new directory); nothing may keep them.
+  void DevicesReleasing();
   // The rows were replaced (rebuild or sorting).
   void RowsReset();
   // The state text of the row at `row` changed.

@@ -41,6 +41,7 @@ bool TSingleInstance::CheckSingleInstance() {
     probe.write(kRestore);
     probe.waitForBytesWritten(kHandOverMs);
     probe.disconnectFromServer();
+    handedOver_ = true;
     return false;
   }
   const QLocalSocket::LocalSocketError error = probe.error();

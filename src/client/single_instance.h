@@ -37,6 +37,8 @@ class TSingleInstance : public QObject {
   std::function<void()> OnRestore;
 
   QString SocketPath() const { return path_; }
+  // True after CheckSingleInstance found a running instance and passed it the request.
+  bool HandedOver() const { return handedOver_; }
   bool Listening() const { return server_.isListening(); }
 
  private:
@@ -44,6 +46,7 @@ class TSingleInstance : public QObject {
 
   QString path_;
   QLocalServer server_;
+  bool handedOver_ = false;
 };
 
 }  // namespace qv

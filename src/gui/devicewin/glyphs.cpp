@@ -32,6 +32,10 @@ const char* ThemeName(TGlyph glyph) {
       return "zoom-out";
     case TGlyph::Zoom100:
       return "zoom-original";
+    case TGlyph::View:
+      return "window-new";
+    case TGlyph::Exit:
+      return "application-exit";
     default:
       return nullptr;
   }
@@ -131,6 +135,26 @@ QPixmap Drawn(TGlyph glyph) {
       p.drawLine(QPointF(10, 10), QPointF(14, 14));
       p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
       if (glyph == TGlyph::ZoomIn) p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
+      break;
+    case TGlyph::View:
+      p.drawRect(QRectF(2.5, 3.5, 11, 9));
+      p.fillRect(QRectF(2.5, 3.5, 11, 2.5), QColor(0, 84, 166));
+      break;
+    case TGlyph::GrayMap:
+    case TGlyph::ColorMap: {
+      const bool colour = glyph == TGlyph::ColorMap;
+      p.setPen(Qt::NoPen);
+      p.fillRect(QRectF(2, 2, 6, 6), colour ? QColor(220, 40, 40) : QColor(70, 70, 70));
+      p.fillRect(QRectF(8, 2, 6, 6), colour ? QColor(40, 170, 40) : QColor(130, 130, 130));
+      p.fillRect(QRectF(2, 8, 6, 6), colour ? QColor(40, 80, 220) : QColor(170, 170, 170));
+      p.fillRect(QRectF(8, 8, 6, 6), colour ? QColor(230, 200, 40) : QColor(210, 210, 210));
+      break;
+    }
+    case TGlyph::Exit:
+      p.drawRect(QRectF(2.5, 2.5, 7, 11));
+      p.drawLine(QPointF(7, 8), QPointF(14, 8));
+      p.drawLine(QPointF(11, 5), QPointF(14, 8));
+      p.drawLine(QPointF(11, 11), QPointF(14, 8));
       break;
   }
   return pixmap;

@@ -1,5 +1,5 @@
-// The pictures on the device window's buttons: from the desktop's icon theme where it has a
-// fitting icon, otherwise drawn here. UI thread only.
+// The pictures on the device window's buttons and the main window's commands: from the desktop's
+// icon theme where it has a fitting icon, otherwise drawn here. UI thread only.
 #pragma once
 
 #include <QIcon>
@@ -23,6 +23,10 @@ enum class TGlyph {
   ZoomIn,
   ZoomOut,
   Zoom100,
+  View,
+  GrayMap,
+  ColorMap,
+  Exit,
 };
 
 QIcon Glyph(TGlyph glyph);

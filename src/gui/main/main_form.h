@@ -1,0 +1,132 @@
+// The main window (TMainForm): the fleet on a list and a map, the menus and tool bar of its
+// commands, the balloon of a site under the mouse, the tray icon, the audio manager window and
+// the settings dialog. A thin view over TMainCore, which holds the device objects, rows, markers
+// and settings; this window renders what it reports and forwards the user's actions.
+// Build, ApplySettings and Teardown are the start-up and shut-down phases. UI thread only.
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
+
+#include "client/main_core.h"
+#include "fleet/directory_watcher.h"
+
+namespace qv {
+
+class TAudioManager;
+class TAudioManagerForm;
+class TBalloon;
+class TDeviceForm;
+class TMapWidget;
+class TSiteListModel;
+class TSplash;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMinClientWidth = 560;
+  static constexpr int kMinClientHeight = 470;
+  static constexpr int kTrayBlinkMs = 500;
+
+  // Files in `confFolder`: qv7300cl.ini, main.pck, directory.json, listen.m3u.
+  explicit TMainForm(const QString& confFolder, QWidget* parent = nullptr);
+  // Teardown, then the audio manager window, the map and the device objects go.
+  ~TMainForm() override;
+
+  // Registry, map, balloon, audio manager window; progress on `splash` when given.
+  void Build(TSplash* splash = nullptr);
+  // Tray icon, the settings file, window size and place, map state, list layout; then the
+  // directory is loaded and watched.
+  void ApplySettings(TSplash* splash = nullptr);
+  // Stores the window's and the map's state and saves the settings file. Runs once.
+  void Teardown();
+
+  // Selects the site named `name` and connects it (as a double click on its row). False when the
+  // fleet has no such site.
+  bool ConnectSite(const QString& name);
+  // Brings the window back from the tray or from minimised, to the front.
+  void Restore();
+
+  TMainCore& Core() { return core_; }
+  QTreeView* List() const { return list_; }
+  TSiteListModel* ListModel() const { return model_; }
+  TMapWidget* MapView() const { return map_; }
+  QSplitter* Splitter() const { return splitter_; }
+  TBalloon* Balloon() const { return balloon_; }
+  QLabel* BalloonName() const { return balloonName_; }
+  QLabel* BalloonView() const { return balloonView_; }
+  QLabel* BalloonConnect() const { return balloonConnect_; }
+  TAudioManagerForm* AudioManagerWindow() const { return audio_.get(); }
+  QSystemTrayIcon* Tray() const { return tray_; }
+  QAction* Action(const QString& name) const;
+  // The device window of a site; null before it was opened.
+  TDeviceForm* DeviceWindow(TDev* dev) const;
+  QString StatusText() const;
+
+  // How the settings dialog runs; a modal TSettingsForm by default. Returns the accepted record,
+  // or nothing when cancelled.
+  using SettingsDialog = std::function<std::optional<TConfigData>(QWidget*, const TConfigData&)>;
+  void SetSettingsDialog(SettingsDialog dialog) { settingsDialog_ = std::move(dialog); }
+
+ public Q_SLOTS:
+  void RunSettings();
+
+ Q_SIGNALS:
+  // The window was closed (Exit): the program ends.
+  void Closed();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateTray();
+  void CreateBalloon();
+  void UpdateActions();
+  void ApplyLayout();
+  void ShowStatus(const QString& text);
+  void OnDirectoryFailed(const QString& reason);
+  void OnItemEnter(TMapItem* item, int x, int y);
+  void OnItemClick(TMapItem* item);
+  void OnListClicked(const QModelIndex& index);
+  void OnSelectionChanged(int row);
+  void OnDeviceRequest(TDev* dev, int code, QObject* object, QPainter* painter);
+  void OnAudioRequest(TAudioManager* manager, int code);
+  void OnListen(TDev* dev);
+  void OnBalloonLink(const QString& link);
+
+  TMainCore core_;
+  TDirectoryWatcher watcher_;
+  QString confFolder_;
+  std::unique_ptr<TAudioManagerForm> audio_;
+  QSplitter* splitter_ = nullptr;
+  QTreeView* list_ = nullptr;
+  TSiteListModel* model_ = nullptr;
+  TMapWidget* map_ = nullptr;
+  QLabel* panels_[3] = {};
+  TBalloon* balloon_ = nullptr;
+  QLabel* balloonName_ = nullptr;
+  QLabel* balloonView_ = nullptr;
+  QLabel* balloonConnect_ = nullptr;
+  TDev* balloonDev_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+  QTimer trayBlink_;
+  int trayPhase_ = 0;
+  QIcon trayIcons_[2];
+  QTimer updateTimer_;
+  SettingsDialog settingsDialog_;
+  bool tornDown_ = false;
+  bool built_ = false;
+};
+
+}  // namespace qv
