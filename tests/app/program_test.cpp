@@ -1,0 +1,91 @@
+// qv7300cl as a user starts it: one program per configuration folder (a second start hands over
+// and ends with status 0, a crashed one does not block the next), and the one-line message
+// without a display.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/startup.h"
+#include "client/single_instance.h"
+#include "tests/support/wait.h"
+
+namespace {
+
+QProcessEnvironment Offscreen() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  return env;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    socket_ = qv::SingleInstanceSocketPath(qv::InstanceNameFor(dir_.path()));
+  }
+  void TearDown() override {
+    for (QProcess* p : {&first_, &second_}) {
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+    }
+  }
+  void StartFirst() {
+    first_.setProcessEnvironment(Offscreen());
+    first_.start(QStringLiteral(QV_PROGRAM), {QStringLiteral("--conf"), dir_.path()});
+    ASSERT_TRUE(first_.waitForStarted(5000));
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return Listening(); }, 20000))
+        << first_.readAllStandardError().toStdString();
+  }
+  bool Listening() const {
+    QLocalSocket probe;
+    probe.connectToServer(socket_);
+    return probe.waitForConnected(200);
+  }
+  void StartSecondAndExpectHandOver() {
+    second_.setProcessEnvironment(Offscreen());
+    second_.start(QStringLiteral(QV_PROGRAM), {QStringLiteral("--conf"), dir_.path()});
+    ASSERT_TRUE(second_.waitForFinished(20000));
+    EXPECT_EQ(second_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second_.exitCode(), 0);
+    EXPECT_TRUE(second_.readAllStandardError().contains("already runs"));
+    EXPECT_EQ(first_.state(), QProcess::Running);
+  }
+
+  QTemporaryDir dir_;
+  QString socket_;
+  QProcess first_;
+  QProcess second_;
+};
+
+TEST_F(ProgramTest, SecondStartHandsOverAndACrashDoesNotBlockTheNext) {
+  StartFirst();
+  StartSecondAndExpectHandOver();
+
+  // A program killed outright leaves its socket behind; the next start takes over.
+  first_.kill();
+  ASSERT_TRUE(first_.waitForFinished(5000));
+  ASSERT_TRUE(QFile::exists(socket_));
+  ASSERT_FALSE(Listening());
+  StartFirst();
+  StartSecondAndExpectHandOver();
+}
+
+TEST_F(ProgramTest, WithoutADisplayOneLineSaysHowToRun) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    env.remove(QString::fromLatin1(name));
+  second_.setProcessEnvironment(env);
+  second_.start(QStringLiteral(QV_PROGRAM), {QStringLiteral("--conf"), dir_.path()});
+  ASSERT_TRUE(second_.waitForFinished(10000));
+  EXPECT_EQ(second_.exitCode(), 1);
+  const QByteArray err = second_.readAllStandardError();
+  EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains("xvfb-run")) << err.toStdString();
+}
+
+}  // namespace
