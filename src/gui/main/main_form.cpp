@@ -427,6 +427,7 @@ void TMainForm::OnItemEnter(TMapItem* item, int x, int y) {
     balloon_->SetTitle(named->Name());
     named->SetShowLabel(true);
   }
+  for (QLabel* label : {balloonName_, balloonView_, balloonConnect_}) label->adjustSize();
   balloon_->hide();
   balloon_->show();
   balloon_->Arrange();
