@@ -221,6 +221,19 @@ TEST_F(MainFormTest, BalloonLinksOpenTheSitesWindow) {
   EXPECT_EQ(map.SelectedItem(), marker);
 }
 
+TEST_F(MainFormTest, EnterOnARowOpensItsWindowAndASingleClickOnlySelects) {
+  Start();
+  QTreeView* list = form_->List();
+  const QRect second = list->visualRect(form_->ListModel()->index(1, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  TDev* dev = form_->ListModel()->DevAt(1);
+  EXPECT_EQ(form_->Core().Selected(), dev);
+  EXPECT_EQ(form_->DeviceWindow(dev), nullptr);
+  QTest::keyClick(list, Qt::Key_Return);
+  ASSERT_NE(form_->DeviceWindow(dev), nullptr);
+  EXPECT_TRUE(form_->DeviceWindow(dev)->isVisible());
+}
+
 TEST_F(MainFormTest, GermanTextsInTheMainWindowAndTheDeviceWindow) {
   UseLanguage(QStringLiteral("de"), LocaleFolder());
   Start();
