@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "fleet/group_device.h"
+#include "gui/charts/chart.h"
+#include "gui/charts/chart_logo.h"
 #include "gui/devicewin/device_form.h"
 #include "settings/config_store.h"
 
@@ -62,7 +64,9 @@ std::optional<QString> TSiteProgram::Start(const QString& site, bool connectNow)
   session_ = std::make_unique<TDeviceSession>(group);
   window_ = std::make_unique<TDeviceForm>(*session_);
   QObject::connect(window_.get(), &TDeviceForm::Request, this,
-                   [this](TDeviceForm*, int code, QObject*, QPainter*) { OnRequest(code); });
+                   [this](TDeviceForm*, int code, QObject* object, QPainter* painter) {
+                     OnRequest(code, object, painter);
+                   });
   QObject::connect(window_.get(), &TDeviceForm::Closed, this, &TSiteProgram::Finished);
   window_->ApplyConfig(config_);
   window_->show();
@@ -70,8 +74,13 @@ std::optional<QString> TSiteProgram::Start(const QString& site, bool connectNow)
   return std::nullopt;
 }
 
-void TSiteProgram::OnRequest(int code) {
+void TSiteProgram::OnRequest(int code, QObject* object, QPainter* painter) {
   switch (code) {
+    case drChartPainted:
+      if (const auto* chart = qobject_cast<const TChart*>(object); chart && painter) {
+        DrawChartLogo(*painter, *chart);
+      }
+      break;
     case drSettingsChanged: {
       config_ = window_->Core().WindowConfig();
       if (const std::optional<TSaveError> error = SaveConfig(config_, SettingsPath())) {

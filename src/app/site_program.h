@@ -1,10 +1,11 @@
 // The program around one site's device window: the settings file, the device directory (loaded
 // again whenever it changes), the site's session and window, and the audio relay. It answers
-// the window's requests: settings changed (saved and applied again) and listen (the relay
-// follows the site). UI thread only.
+// the window's requests: settings changed (saved and applied again), chart painted (the logo)
+// and listen (the relay follows the site). UI thread only.
 #pragma once
 
 #include <QObject>
+#include <QPainter>
 #include <QString>
 #include <memory>
 
@@ -43,7 +44,7 @@ class TSiteProgram : public QObject {
   void SaveFailed(const QString& text);
 
  private:
-  void OnRequest(int code);
+  void OnRequest(int code, QObject* object, QPainter* painter);
   void DirectoryChanged(std::shared_ptr<const TDeviceDirectory> directory);
   const TGroupDevice* FindSite(const TDeviceDirectory& directory) const;
 
