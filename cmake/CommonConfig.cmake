@@ -17,8 +17,14 @@ target_compile_definitions(qv_common INTERFACE
   QV_VERSION_PATCH=${PROJECT_VERSION_PATCH}
   QV_VERSION_TWEAK=0)
 
-set(QV_SANITIZE "" CACHE STRING "Sanitizers: empty, address, or thread")
-if(QV_SANITIZE STREQUAL "address")
+set(QV_SANITIZE "" CACHE STRING "Sanitizers: empty, address, thread, or fuzzer")
+if(QV_SANITIZE STREQUAL "fuzzer")
+  # Every library is instrumented for coverage and checked by ASan and UBSan; only the fuzz
+  # targets link libFuzzer's main (-fsanitize=fuzzer, see fuzz/CMakeLists.txt).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(QV_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 elseif(QV_SANITIZE STREQUAL "thread")

@@ -4,7 +4,7 @@
 # a table) under src/. Files listed in TABLE_SOURCES
 # hold tables of display texts that reach Translate through a variable; every literal in them
 # is extracted.
-set(TABLE_SOURCES src/link/conn_status.cpp)
+set(TABLE_SOURCES src/link/conn_status.cpp src/measure/rds_names.cpp)
 
 find_program(XGETTEXT xgettext REQUIRED)
 find_program(MSGCAT msgcat REQUIRED)

@@ -58,7 +58,7 @@ class TAudioManager : public QObject {
                                   [obj, m](TAudioManager* s, int code) { (obj->*m)(s, code); });
   }
 
-  // Set-up, before the first SwitchDevice.
+  // Set-up, before the first SwitchDevice. The lookup defaults to DirectoryListenSource.
   void SetSourceLookup(TListenSourceLookup lookup) { lookup_ = std::move(lookup); }
   // Default: listen.m3u in ConfigFolder().
   void SetPlaylistPath(const QString& path) { playlistPath_ = path; }
@@ -115,7 +115,7 @@ class TAudioManager : public QObject {
   QTimer timer_;
   bool checkPending_ = false;
   TConfigData config_;
-  TListenSourceLookup lookup_;
+  TListenSourceLookup lookup_ = DirectoryListenSource;
   QString playlistPath_;
   TProcessStarter starter_ = StartDetached;
   TAssociationQuery association_ = FileAssociation;

@@ -1,6 +1,7 @@
 #include "audio/audio_proxy.h"
 
-#include <exception>
+#include <algorithm>
+#include <utility>
 
 #include "audio/icy_bytes.h"
 #include "audio/player_conn.h"
@@ -12,10 +13,15 @@ constexpr int kDefaultBitrateKbps = 320;
 constexpr qsizetype kMinBacklogBytes = 64 * 1024;
 
 // Players share one worker thread: a block sent to every player costs one wake-up.
-TConnFactory PlayerFactory(TConnWorkerThread* thread) {
-  return [thread](bool silent) -> std::unique_ptr<TConnTCPfun> {
-    return std::make_unique<TPlayerConnTCP>(silent, thread);
+TConnFactory PlayerFactory(TConnWorkerThread* thread, TPlayerFanout* fanout) {
+  return [thread, fanout](bool silent) -> std::unique_ptr<TConnTCPfun> {
+    return std::make_unique<TPlayerConnTCP>(silent, thread, fanout);
   };
+}
+
+// Every server of the proxy is created with PlayerFactory.
+TPlayerConnTCP* PlayerOf(const TServerConnection* record) {
+  return static_cast<TPlayerConnTCP*>(record->Link());
 }
 
 // Index just past the blank line that ends a request, or -1.
@@ -39,6 +45,10 @@ QByteArray Trimmed(const QByteArray& text) {
 TAudioProxy::TAudioProxy(TConnFactory upstreamFactory)
     : upstreamFactory_(std::move(upstreamFactory)),
       playerThread_(std::make_unique<TConnWorkerThread>()) {
+  fanout_ = std::make_unique<TPlayerFanout>(playerThread_.get());
+  deliveryTimer_.setSingleShot(true);
+  deliveryTimer_.setInterval(kDeliveryIntervalMs);
+  QObject::connect(&deliveryTimer_, &QTimer::timeout, [this] { SendDelivery(); });
   CreateServer(kDefaultLocalPort);
   sync_.OnChunk = [this](const QByteArray& chunk) { OnChunk(chunk); };
 }
@@ -49,13 +59,17 @@ TAudioProxy::~TAudioProxy() {
   sync_.Reset();
   Disconnect();
   ReleaseServer();
-  if (upstream_) {
-    upstream_->SetSilent(true);
-    upstream_->ToggleDataHandler(this, &TAudioProxy::OnUpstreamData);
-    upstream_->ToggleStatusHandler(this, &TAudioProxy::OnUpstreamStatus);
-    upstream_->Terminate();
-    upstream_.reset();
-  }
+  ReleaseUpstream();
+  playerThread_->Stop();
+}
+
+void TAudioProxy::ReleaseUpstream() {
+  if (!upstream_) return;
+  upstream_->SetSilent(true);
+  upstream_->ToggleDataHandler(this, &TAudioProxy::OnUpstreamData);
+  upstream_->ToggleStatusHandler(this, &TAudioProxy::OnUpstreamStatus);
+  upstream_->Terminate();
+  upstream_.reset();
 }
 
 void TAudioProxy::Emit(TProxyEventCode code, const QString& text, qint64 number,
@@ -72,7 +86,7 @@ void TAudioProxy::Emit(TProxyEventCode code, const QString& text, qint64 number,
 }
 
 void TAudioProxy::CreateServer(int port) {
-  server_ = std::make_unique<TServTCPfun>(PlayerFactory(playerThread_.get()));
+  server_ = std::make_unique<TServTCPfun>(PlayerFactory(playerThread_.get(), fanout_.get()));
   server_->SetPort(port);
   server_->SetBindAddress(bindAddress_);
   server_->AddConnectHandler(this, &TAudioProxy::OnPlayerConnect);
@@ -86,6 +100,7 @@ void TAudioProxy::ReleaseServer() {
   server_->Terminate();
   server_.reset();
   requests_.clear();
+  streaming_.clear();
 }
 
 void TAudioProxy::SetBindAddress(const QString& address) {
@@ -100,7 +115,12 @@ qsizetype TAudioProxy::PlayerBacklogLimit() const {
 }
 
 void TAudioProxy::Connect() {
+  // States of a link that an earlier Disconnect is still taking down would reach the new stream
+  // as its own (an ended state ends relaying, a pending drop ends a new link on the same
+  // connection): that link goes, silently, and a new one starts.
+  if (upstream_ && upstreamStops_ != stops_) ReleaseUpstream();
   if (!upstream_) {
+    upstreamStops_ = stops_;
     upstream_ = upstreamFactory_(true);
     upstream_->SetSilent(false);
     upstream_->ToggleDataHandler(this, &TAudioProxy::OnUpstreamData);
@@ -121,7 +141,11 @@ void TAudioProxy::Disconnect() {
   sync_.Reset();
   takingData_ = false;
   activationFailureReported_ = false;
+  deliveryPlain_.clear();
+  deliveryMetadata_.clear();
+  deliveryTimer_.stop();
   if (server_->Active()) server_->SetActive(false);
+  ++stops_;
   if (upstream_)
     upstream_->Disconnect(stDisconnected);
   else
@@ -156,7 +180,8 @@ QString TAudioProxy::BuildLinks() const {
   return text;
 }
 
-void TAudioProxy::OnUpstreamStatus(TConn*, TConnStatus status) {
+void TAudioProxy::OnUpstreamStatus(TConn* conn, TConnStatus status) {
+  if (conn != upstream_.get()) return;
   Emit(peState, {}, status);
   if (status == stConnected && upstream_) {
     takingData_ = true;
@@ -168,11 +193,17 @@ void TAudioProxy::OnUpstreamStatus(TConn*, TConnStatus status) {
   lastState_ = status;
 }
 
-void TAudioProxy::OnUpstreamData(TConn*, const QByteArray& data, int size, TDateTime, uint32_t) {
+void TAudioProxy::OnUpstreamData(TConn* conn, const QByteArray& data, int size, TDateTime,
+                                 uint32_t) {
+  if (conn != upstream_.get()) return;
   const qsizetype count = std::clamp<qsizetype>(size, 0, data.size());
   Emit(peData, {}, count, &data);
   if (!takingData_) return;
   sync_.Feed(QByteArrayView(data).first(count));
+  if (deliveryPlain_.size() >= kDeliveryBytes)
+    SendDelivery();
+  else if (!deliveryPlain_.isEmpty() && !deliveryTimer_.isActive())
+    deliveryTimer_.start();
   if (!sync_.Header().IsOK() || server_->Active()) return;
   const TServStatus status = server_->SetActive(true);
   if (status.Ok()) {
@@ -186,41 +217,41 @@ void TAudioProxy::OnUpstreamData(TConn*, const QByteArray& data, int size, TDate
 }
 
 void TAudioProxy::OnChunk(const QByteArray& chunk) {
-  QByteArray withMetadata;
-  const int count = server_->ConnectionCount();
-  for (int i = 0; i < count; ++i) {
-    TServerConnection* r = server_->Connection(i);
-    if (!r || r->Ended() || !(r->Flags & kStreaming)) continue;
-    try {
-      if (r->Flags & kWantsMetadata) {
-        // The chunk and its block go out as one piece, so a slow player never gets one without
-        // the other.
-        if (withMetadata.isEmpty()) {
-          const QString title = OnTitle ? OnTitle() : QString();
-          withMetadata = chunk + BuildMetadataBlock(title.toLatin1());
-        }
-        r->Link()->Send(withMetadata);
-      } else {
-        r->Link()->Send(chunk);
-      }
-    } catch (const std::exception& e) {
-      Emit(peException, QStringLiteral("Exception:") + QString::fromLocal8Bit(e.what()));
-    }
+  // Both forms are kept for every chunk, so that a player that asks for metadata in the middle of
+  // an interval gets its chunks without a gap.
+  deliveryPlain_ += chunk;
+  const QString title = OnTitle ? OnTitle() : QString();
+  deliveryMetadata_ += chunk;
+  deliveryMetadata_ += BuildMetadataBlock(title.toLatin1());
+}
+
+void TAudioProxy::SendDelivery() {
+  deliveryTimer_.stop();
+  if (deliveryPlain_.isEmpty()) return;
+  TPlayerFanout::Job job;
+  job.Targets.reserve(streaming_.size());
+  for (const TStreamingPlayer& p : streaming_) {
+    if (!p.Record->Ended()) job.Targets.push_back({p.FanoutId, p.Metadata});
   }
+  job.Plain = std::exchange(deliveryPlain_, {});
+  job.WithMetadata = std::exchange(deliveryMetadata_, {});
+  if (!job.Targets.empty()) fanout_->Post(std::move(job));
 }
 
 void TAudioProxy::OnPlayerConnect(TServ*, TServerConnection* r) {
   r->Link()->ToggleDataHandler(this, &TAudioProxy::OnPlayerData);
   r->Flags = 0;
   r->Link()->SetReceiveTimeoutEnabled(false);
-  if (auto* player = dynamic_cast<TPlayerConnTCP*>(r->Link()))
-    player->SetBacklogLimit(PlayerBacklogLimit());
+  PlayerOf(r)->SetBacklogLimit(PlayerBacklogLimit());
   Emit(pePlayerConnected, {}, 0, nullptr, r);
 }
 
 void TAudioProxy::OnPlayerDisconnect(TServ*, TServerConnection* r) {
   r->Link()->ToggleDataHandler(this, &TAudioProxy::OnPlayerData);
   requests_.erase(r);
+  const auto it = std::find_if(streaming_.begin(), streaming_.end(),
+                               [r](const TStreamingPlayer& p) { return p.Record == r; });
+  if (it != streaming_.end()) streaming_.erase(it);
   Emit(pePlayerDisconnected, {}, 0, nullptr, r);
 }
 
@@ -285,7 +316,14 @@ void TAudioProxy::AnswerRequest(TServerConnection* r, const QByteArray& request)
   else
     h.MetaInterval = 0;
   r->Flags |= kStreaming;
-  link->Send(h.BuildResponse());
+  // The header travels the way the audio does, so that it reaches the player first.
+  TPlayerConnTCP* player = PlayerOf(r);
+  player->StopReading();
+  streaming_.push_back({r, player->FanoutId(), bool(r->Flags & kWantsMetadata)});
+  TPlayerFanout::Job job;
+  job.Plain = h.BuildResponse();
+  job.Targets.push_back({player->FanoutId(), false});
+  fanout_->Post(std::move(job));
 }
 
 }  // namespace qv

@@ -3,6 +3,11 @@
 // metadata block after each chunk for players that ask for one) or a play list pointing at it.
 // The server becomes active only once the device answered with a good header. The players'
 // connections share one worker thread, owned by the proxy; the device connection has its own.
+// Audio reaches the players in deliveries: the chunks completed within kDeliveryIntervalMs (or
+// up to kDeliveryBytes) go to each player as one write, each chunk followed by its metadata block
+// where the player asked for metadata. Each Disconnect ends the
+// device connection it was given to: the next Connect opens a new one, so that the end of an
+// earlier stream cannot end the new one.
 //
 // Owner thread only (the thread that created the proxy, normally the user-interface thread):
 // every operation, and every OnEvent / OnTitle call.
@@ -11,19 +16,22 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "audio/icy_sync.h"
+#include "audio/player_fanout.h"
 #include "audio/serv_tcp.h"
 #include "link/conn_worker_thread.h"
 
 namespace qv {
 
 enum TProxyEventCode : int {
-  peException = 0,           // Text "Exception:" + message: serving one player failed, or the
-                             // server could not be activated (once until it succeeds)
+  peException = 0,           // Text "Exception:" + message: the server could not be activated
+                             // (once until it succeeds); a player's failure ends that player
   peAlreadyConnected = 1,    // Text "Already Connected"
   peWillConnect = 2,         // Text "Will Connect"
   peWillDisconnect = 3,      // Text "Will Disconnect"
@@ -56,6 +64,11 @@ class TAudioProxy {
   static constexpr int kMaxRequestBytes = 16384;
   // Audio a player may fall behind before it is dropped, in seconds of the stream's bit rate.
   static constexpr int kBacklogSeconds = 4;
+  // Longest wait, ms, of a completed chunk for its delivery: a player's cost is mostly one system
+  // call per write, so fewer, larger writes serve many players for less.
+  static constexpr int kDeliveryIntervalMs = 50;
+  // Chunk bytes that make a delivery at once (well below the smallest player backlog limit).
+  static constexpr qsizetype kDeliveryBytes = 16 * 1024;
 
   using EventHandler = std::function<void(const TProxyEvent&)>;
   using TitleHandler = std::function<QString()>;
@@ -108,6 +121,9 @@ class TAudioProxy {
             TIcyHeader* header = nullptr);
   void CreateServer(int port);
   void ReleaseServer();
+  void ReleaseUpstream();
+  // Hands the chunks gathered since the last delivery to every streaming player.
+  void SendDelivery();
   bool IsLive(const TServerConnection* record) const;
   void AnswerRequest(TServerConnection* record, const QByteArray& request);
 
@@ -119,8 +135,20 @@ class TAudioProxy {
   void OnPlayerDisconnect(TServ* server, TServerConnection* record);
   void OnPlayerData(TConn* conn, const QByteArray& data, int size, TDateTime arrival, uint32_t pid);
 
+  // A player that has been sent its header and gets the audio.
+  struct TStreamingPlayer {
+    TServerConnection* Record = nullptr;
+    uint64_t FanoutId = 0;
+    bool Metadata = false;
+  };
+
   TConnFactory upstreamFactory_;
   std::unique_ptr<TConnTCPfun> upstream_;
+  // Disconnect calls so far, and their count when upstream_ was created.
+  uint64_t stops_ = 0;
+  uint64_t upstreamStops_ = 0;
+  // Lives on the players' thread; destroyed after that thread has stopped.
+  std::unique_ptr<TPlayerFanout> fanout_;
   // The players' connections' thread; outlives every server, so that they end first.
   std::unique_ptr<TConnWorkerThread> playerThread_;
   TConnStatus lastState_ = stUnknown;
@@ -134,6 +162,11 @@ class TAudioProxy {
   std::unique_ptr<TServTCPfun> server_;
   TICYSync sync_;
   std::unordered_map<const TServerConnection*, QByteArray> requests_;
+  std::vector<TStreamingPlayer> streaming_;  // in the order their headers were sent
+  // The chunks gathered for the next delivery, without and with their metadata blocks.
+  QByteArray deliveryPlain_;
+  QByteArray deliveryMetadata_;
+  QTimer deliveryTimer_;  // runs while chunks wait
 };
 
 }  // namespace qv

@@ -123,12 +123,19 @@ QString CurrentLanguage() {
 QString LocaleFolder() {
   const QString overridden = qEnvironmentVariable("QV7300_LOCALE_DIR");
   if (!overridden.isEmpty()) return overridden;
-  const QString beside = QDir(ProgramFolder()).filePath(QStringLiteral("locale"));
+  return LocaleFolderFor(ProgramFolder());
+}
+
+QString LocaleFolderFor(const QString& programFolder) {
+  const QString beside = QDir(programFolder).filePath(QStringLiteral("locale"));
+  if (QFileInfo(beside).isDir()) return beside;
+  // Installed: <prefix>/bin/qv7300cl and <prefix>/share/locale/<code>/LC_MESSAGES/core.mo. The
+  // system's share/locale exists anyway, so it counts only when one of our catalogues is there.
+  const QString shared = QDir::cleanPath(programFolder + QStringLiteral("/../share/locale"));
+  if (!AvailableLanguages(shared).empty()) return shared;
 #ifdef QV_BUILD_LOCALE_DIR
-  if (!QFileInfo(beside).isDir()) {
-    const QString buildTree = QStringLiteral(QV_BUILD_LOCALE_DIR);
-    if (QFileInfo(buildTree).isDir()) return buildTree;
-  }
+  const QString buildTree = QStringLiteral(QV_BUILD_LOCALE_DIR);
+  if (QFileInfo(buildTree).isDir()) return buildTree;
 #endif
   return beside;
 }

@@ -33,8 +33,11 @@ void UseLanguage(const QString& code, const QString& localeFolder);
 QString CurrentLanguage();
 
 // The folder of the catalogues: $QV7300_LOCALE_DIR when set; else "locale" beside the program;
-// else, for programs run inside the build tree, the build tree's locale folder.
+// else, for an installed program (<prefix>/bin), <prefix>/share/locale when it holds a catalogue
+// of ours; else, for programs run inside the build tree, the build tree's locale folder.
 QString LocaleFolder();
+// The same for a program in `programFolder`, without the environment variable.
+QString LocaleFolderFor(const QString& programFolder);
 
 struct TLanguageInfo {
   QString Code;        // folder name under the locale folder, e.g. "de"

@@ -1,8 +1,10 @@
 #include "devicewin/rds_decoder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "client/translation.h"
+#include "link/ansi_text.h"
 #include "measure/rds_clock_time.h"
 #include "measure/rds_names.h"
 
@@ -12,7 +14,7 @@ QString AfFrequencyText(int code) { return QString::asprintf("%3.1f", (code + 87
 
 QString RdsCharacters(const QByteArray& bytes) {
   const qsizetype nul = bytes.indexOf('\0');
-  return QString::fromLatin1(nul < 0 ? bytes : bytes.left(nul));
+  return FromAnsi(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
 }
 
 TRdsDecoder::TRdsDecoder() {
@@ -117,9 +119,10 @@ void TRdsDecoder::OnMeasurement(const msg::Measurement& m, bool rdsTabShown, int
       UpdateLamps(0, m.GroupsA, monotonicMs);
       UpdateLamps(1, m.GroupsB, monotonicMs);
     }
-    // Values that are not numbers keep the last shown ones.
+    // Values that are not numbers keep the last shown ones; the meter spans 0..100 %, so a
+    // damaged frame's quality is held inside it.
     if (std::isfinite(m.RdsQuality)) {
-      const double quality = m.RdsQuality > 100.0f ? 100.0 : double(m.RdsQuality);
+      const double quality = std::clamp(double(m.RdsQuality), 0.0, 100.0);
       texts_.Quality =
           QString::asprintf(Translate("RDS Quality : %.1f%s").toUtf8().constData(), quality, "%");
       texts_.QualityMeter = quality;

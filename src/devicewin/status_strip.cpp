@@ -47,13 +47,13 @@ std::optional<TStatusStrip> ConnectionStatus(TConnStatus status, const QString& 
     case stIdle:
       return IdleStatus();
     case stConnecting:
-      return TStatusStrip{Fill("Connecting to %s", group) + QStringLiteral("..."), kRed, kYellow,
+      return TStatusStrip{Fill(TranslatableText("Connecting to %s"), group) + QStringLiteral("..."), kRed, kYellow,
                           true};
     case stConnected:
-      return TStatusStrip{Fill("Connected to %s", group) + QStringLiteral("."), kDarkGreen, kWhite,
+      return TStatusStrip{Fill(TranslatableText("Connected to %s"), group) + QStringLiteral("."), kDarkGreen, kWhite,
                           false};
     case stDisconnected: {
-      const QString head = Fill("Disconnected from %s", group);
+      const QString head = Fill(TranslatableText("Disconnected from %s"), group);
       const QString refusal = RefusalReasonText(reason);
       if (refusal.isEmpty()) return TStatusStrip{head + QStringLiteral("."), kRed, kWhite, false};
       const TColor back = reason == kWrongPassword ? kRed : kBlue;
@@ -61,17 +61,17 @@ std::optional<TStatusStrip> ConnectionStatus(TConnStatus status, const QString& 
                           false};
     }
     case stConnectTimeout:
-      return TStatusStrip{Fill("Disconnected from %s", group) + QStringLiteral(". ") +
+      return TStatusStrip{Fill(TranslatableText("Disconnected from %s"), group) + QStringLiteral(". ") +
                               Translate("Connection Timeout") + QStringLiteral("."),
                           kRed, kWhite, false};
     case stConnectionRefused:
-      return TStatusStrip{Fill("Connection Refused from %s", group) + QStringLiteral("."), kRed,
+      return TStatusStrip{Fill(TranslatableText("Connection Refused from %s"), group) + QStringLiteral("."), kRed,
                           kWhite, false};
     case stDisconnectedFromDevice:
-      return TStatusStrip{Fill("Device %s caused Disconnect", group) + QStringLiteral("."), kRed,
+      return TStatusStrip{Fill(TranslatableText("Device %s caused Disconnect"), group) + QStringLiteral("."), kRed,
                           kWhite, false};
     case stUnableToConnect:
-      return TStatusStrip{Fill("Unable to Connect to %s", group) + QStringLiteral("."), kRed,
+      return TStatusStrip{Fill(TranslatableText("Unable to Connect to %s"), group) + QStringLiteral("."), kRed,
                           kWhite, false};
     default:
       return std::nullopt;

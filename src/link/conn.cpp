@@ -1,8 +1,10 @@
 #include "link/conn.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
+#include "link/ansi_text.h"
 #include "link/conn_worker.h"
 #include "link/conn_worker_thread.h"
 
@@ -10,6 +12,9 @@ namespace qv {
 namespace {
 // Pauses and time-outs are measured on the monotonic clock, so that a change of the wall clock
 // neither drops a healthy link nor delays an attempt.
+// Longest time one turn of the owner's event loop spends handing items to listeners.
+constexpr int kDrainSliceMs = 20;
+
 long long NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -76,7 +81,7 @@ TConn::TConn(bool silent, TConnWorkerThread* shared) : silent_(silent), shared_(
 TConn::~TConn() {
   Terminate();
   buffer_.DropData();
-  Drain();
+  DrainFor(-1);
   dataListeners_.Clear();
   sentListeners_.Clear();
   statusListeners_.Clear();
@@ -156,7 +161,7 @@ bool TConn::Send(const QByteArray& bytes, qsizetype count) {
   return SendData(bytes, count < 0 ? bytes.size() : count);
 }
 
-void TConn::SendText(const QString& text) { Send(text.toLatin1()); }
+void TConn::SendText(const QString& text) { Send(ToAnsi(text)); }
 
 void TConn::SetParams(const QStringList&) {}
 
@@ -212,14 +217,25 @@ void TConn::Deliver(QByteArray chunk) {
 }
 
 void TConn::Drain() {
+  // A backlog is handed over in slices, so that the owner's event loop (the user interface)
+  // keeps running while a slow listener works through it.
+  if (!DrainFor(kDrainSliceMs)) QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
+}
+
+bool TConn::DrainFor(int budgetMs) {
+  QElapsedTimer clock;
+  clock.start();
   while (std::optional<TBuffer::Item> item = buffer_.Take()) {
-    if (silent_) continue;
-    if (item->IsData) {
-      dataListeners_.Dispatch(this, item->Data, int(item->Data.size()), item->Arrival, item->Pid);
-    } else if (item->Status != stStrobe) {
-      statusListeners_.Dispatch(this, item->Status);
+    if (!silent_) {
+      if (item->IsData) {
+        dataListeners_.Dispatch(this, item->Data, int(item->Data.size()), item->Arrival, item->Pid);
+      } else if (item->Status != stStrobe) {
+        statusListeners_.Dispatch(this, item->Status);
+      }
     }
+    if (budgetMs >= 0 && clock.elapsed() >= budgetMs) return false;
   }
+  return true;
 }
 
 // One turn of the worker: the connect phase, the start of the receive phase of a link that has

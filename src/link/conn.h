@@ -51,9 +51,14 @@ class TConn : public QObject {
   virtual void Disconnect(TConnStatus state);
   // Drops every chunk not yet delivered; states are still delivered.
   virtual void ClearBuffer();
+  // Bound on the bytes of received chunks waiting for the owner thread (TBuffer); chunks beyond
+  // it are dropped and counted in DeliveryStats.
+  void SetDeliveryLimit(qsizetype bytes) { buffer_.SetDataLimit(bytes); }
+  TBuffer::Stats DeliveryStats() const { return buffer_.GetStats(); }
   // Transmits the first `count` bytes (-1: all). Always returns false, as the worker reports any
   // failure as a state.
   bool Send(const QByteArray& bytes, qsizetype count = -1);
+  // Sends `text` as Windows-1252 bytes (link/ansi_text.h).
   void SendText(const QString& text);
   virtual void SetParams(const QStringList& params);
   bool IsConnected() const { return connected_; }
@@ -146,6 +151,9 @@ class TConn : public QObject {
   void ArmReceiveTimer();
   void CheckReceiveTimeout();
   void Deliver(QByteArray chunk);
+  // Hands queued items to the listeners for at most `budgetMs` (negative: until none is left);
+  // false when items were left for a later turn of the owner's event loop.
+  bool DrainFor(int budgetMs);
   void ShutdownOnWorker();
 
   std::atomic<bool> silent_;

@@ -51,7 +51,7 @@ class TConnTCPfun : public TAConnTCP {
 
   // Takes over an accepted, connected socket (a native descriptor whose ownership passes to
   // this connection). The next Connect marks the link up without any network action.
-  void AdoptSocket(qintptr descriptor);
+  virtual void AdoptSocket(qintptr descriptor);
   bool Adopted() const { return adopted_; }
 
  protected:

@@ -1,5 +1,6 @@
 #include "link/login_sequence.h"
 
+#include "link/ansi_text.h"
 #include "link/dev.h"
 
 namespace qv {
@@ -56,7 +57,7 @@ bool TLoginSequence::OnMessage(QByteArrayView payload) {
   if (payload.isEmpty()) return false;
   const uint8_t id = uint8_t(payload[0]);
   if (id == msg::kIdentity) {
-    if (msg::DecodeIdentity(payload)) Send(msg::EncodeLogin(password_.toLatin1()));
+    if (msg::DecodeIdentity(payload)) Send(msg::EncodeLogin(ToAnsi(password_)));
     return false;
   }
   if (id == msg::kLoginResult) {

@@ -1,5 +1,7 @@
 #include "link/protocol_automata.h"
 
+#include "link/ansi_text.h"
+
 namespace qv {
 
 TProtocolAutomata::TProtocolAutomata() {
@@ -30,9 +32,7 @@ void TProtocolAutomata::Feed(QByteArrayView bytes) {
   }
 }
 
-QByteArray TProtocolAutomata::EncodeText(const QString& text) const {
-  return Encode(text.toLatin1());
-}
+QByteArray TProtocolAutomata::EncodeText(const QString& text) const { return Encode(ToAnsi(text)); }
 
 TChange& TProtocolAutomata::NewChange() {
   if (size_t(count_) == batch_.size()) batch_.resize(batch_.size() + kGrowStep);

@@ -35,7 +35,7 @@ class TProtocolAutomata {
 
   // Wraps a payload into a frame; an empty result when the payload cannot be framed.
   virtual QByteArray Encode(QByteArrayView payload) const = 0;
-  // Encodes a text as 8-bit ISO-8859-1 bytes (characters outside it become '?').
+  // Encodes a text as 8-bit Windows-1252 bytes (characters outside it become '?').
   QByteArray EncodeText(const QString& text) const;
 
  protected:

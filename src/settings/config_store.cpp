@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "settings/atomic_file.h"
 #include "settings/ini_values.h"
@@ -87,11 +90,44 @@ std::optional<int> ReadIni(CSimpleIniA& ini, const QString& path) {
   QFile file(path);
   errno = 0;
   if (!file.open(QIODevice::ReadOnly)) return errno != 0 ? errno : EACCES;
-  const QByteArray bytes = file.read(kMaxFileSize + 1);
+  // In pieces: one read of the whole limit would allocate the limit for every file.
+  QByteArray bytes;
+  while (bytes.size() <= kMaxFileSize) {
+    const QByteArray piece = file.read(64 * 1024);
+    if (piece.isEmpty()) break;
+    bytes += piece;
+  }
   if (file.error() != QFileDevice::NoError) return EIO;
   if (bytes.size() > kMaxFileSize) return EFBIG;
   if (ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) < 0) return EINVAL;
   return std::nullopt;
+}
+
+// A name that holds a line break, or a byte-order mark (which belongs only at the start of a
+// file, where reading drops it), comes from a damaged file. Written back it would read as
+// something else, and the file would change (and grow) with every save.
+bool IsDamagedName(const char* name) {
+  return std::strpbrk(name, "\r\n") != nullptr || std::strstr(name, "\xEF\xBB\xBF") != nullptr;
+}
+
+// Drops the sections and keys with damaged names.
+void DropDamagedEntries(CSimpleIniA& ini) {
+  std::vector<std::string> sections;
+  std::vector<std::pair<std::string, std::string>> keys;
+  CSimpleIniA::TNamesDepend names;
+  ini.GetAllSections(names);
+  for (const auto& section : names) {
+    if (IsDamagedName(section.pItem)) {
+      sections.emplace_back(section.pItem);
+      continue;
+    }
+    CSimpleIniA::TNamesDepend sectionKeys;
+    ini.GetAllKeys(section.pItem, sectionKeys);
+    for (const auto& key : sectionKeys)
+      if (IsDamagedName(key.pItem)) keys.emplace_back(section.pItem, key.pItem);
+  }
+  for (const std::string& section : sections) ini.Delete(section.c_str(), nullptr);
+  for (const auto& [section, key] : keys) ini.Delete(section.c_str(), key.c_str(), true);
 }
 
 class TLoader {
@@ -193,6 +229,7 @@ std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& p
   MakeIni(ini);
   // A file that exists but cannot be read is not overwritten: its content would be lost.
   if (const std::optional<int> error = ReadIni(ini, path)) return TSaveError{path, *error};
+  DropDamagedEntries(ini);
 
   TConfigData stored = config;
   stored.PlayerPath = CutToMaxTextLength(stored.PlayerPath);

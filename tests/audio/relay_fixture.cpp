@@ -16,6 +16,25 @@ quint16 FreePort() {
   return probe.serverPort();
 }
 
+qv::TConnFactory FastUpstream() {
+  return [](bool silent) -> std::unique_ptr<qv::TConnTCPfun> {
+    auto conn = std::make_unique<qv::TConnTCPfun>(silent);
+    conn->SetRetryInterval(50);
+    conn->SetIdleInterval(50);
+    return conn;
+  };
+}
+
+quint16 AimProxy(qv::TAudioProxy& proxy, quint16 devicePort) {
+  proxy.Host = QStringLiteral("127.0.0.1");
+  proxy.Port = devicePort;
+  proxy.Path = QStringLiteral("/QV7300");
+  proxy.SetBindAddress(QStringLiteral("127.0.0.1"));
+  const quint16 port = FreePort();
+  proxy.SetLocalPort(port);
+  return port;
+}
+
 FakeDevice::FakeDevice() {
   server_.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
   QObject::connect(&server_, &QTcpServer::newConnection, [this] {

@@ -1,11 +1,13 @@
-// Loopback peers for relay tests: a fake device audio stream and simple players, all driven by
-// the test thread's event loop (127.0.0.1 only).
+// Loopback peers for relay tests: a fake device audio stream, simple players and the proxy set-up
+// the tests share, all driven by the test thread's event loop (127.0.0.1 only).
 #pragma once
 
 #include <QByteArray>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
+
+#include "audio/audio_proxy.h"
 
 namespace qvtest {
 
@@ -55,6 +57,13 @@ class Player {
   QByteArray received_;
   bool closed_ = false;
 };
+
+// Device connections that retry every 50 ms in place of every second.
+qv::TConnFactory FastUpstream();
+
+// Points `proxy` at the stream "/QV7300" on 127.0.0.1:devicePort and serves its players on
+// 127.0.0.1 alone; returns the stream port it chose.
+quint16 AimProxy(qv::TAudioProxy& proxy, quint16 devicePort);
 
 // Splits a received stream into the header (through the blank line) and the rest.
 bool SplitResponse(const QByteArray& received, QByteArray& header, QByteArray& body);

@@ -140,6 +140,10 @@ TEST_F(ServTest, AcceptSurvivesRunningOutOfDescriptors) {
   Player first;
   ASSERT_TRUE(first.Connect(port));
   ASSERT_TRUE(WaitUntil([&] { return server_.ConnectionCount() == 1; }));
+  // The first client's connection must be fully up (its thread and event loop need descriptors
+  // too) before the table is filled.
+  first.Send("up");
+  ASSERT_TRUE(WaitUntil([&] { return first.Received() == "up"; }));
 
   // Fill the descriptor table, then let a client arrive: accepting it fails for a while.
   const int client = socket(AF_INET, SOCK_STREAM, 0);

@@ -172,5 +172,24 @@ TEST_F(TranslationTest, LocaleFolderCanBeOverridden) {
   EXPECT_EQ(languages.front().Code, QStringLiteral("de"));
 }
 
+// A program installed as <prefix>/bin/qv7300cl finds <prefix>/share/locale; a folder "locale"
+// beside the program (a portable copy) wins; a share/locale without our catalogue does not count.
+TEST_F(TranslationTest, InstalledProgramFindsTheSharedCatalogues) {
+  const QString prefix = ScratchLocale() + QStringLiteral("/prefix");
+  const QString bin = prefix + QStringLiteral("/bin");
+  ASSERT_TRUE(QDir().mkpath(bin));
+  ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/locale/fr/LC_MESSAGES")));
+  EXPECT_NE(LocaleFolderFor(bin), prefix + QStringLiteral("/share/locale"));
+
+  InstallCatalogue(QStringLiteral("prefix/share/locale/de"), GermanCatalogue());
+  EXPECT_EQ(LocaleFolderFor(bin), prefix + QStringLiteral("/share/locale"));
+  const std::vector<TLanguageInfo> languages = AvailableLanguages(LocaleFolderFor(bin));
+  ASSERT_EQ(languages.size(), 1u);
+  EXPECT_EQ(languages[0].Code, QStringLiteral("de"));
+
+  ASSERT_TRUE(QDir().mkpath(bin + QStringLiteral("/locale")));
+  EXPECT_EQ(LocaleFolderFor(bin), bin + QStringLiteral("/locale"));
+}
+
 }  // namespace
 }  // namespace qv

@@ -25,7 +25,7 @@ std::vector<int> LitCells(const TLedMatrixModel& m) {
   return lit;
 }
 
-TEST(LedMatrixModel, DefaultsOfTheSpec) {
+TEST(LedMatrixModel, Defaults) {
   const TLedMatrixModel m;
   EXPECT_TRUE(m.Enabled());
   EXPECT_EQ(m.GridColor(), 0x02000000u);
@@ -316,7 +316,7 @@ TEST(LedMatrixModel, HorizontalScaleCentresEveryTickOnItsCell) {
   EXPECT_EQ(p.Labels[2].Text, QStringLiteral("100.0 "));
   EXPECT_EQ(p.Labels[2].TopLeft, QPoint(164, 18));
   // The mark of 50 is cell 5: its tick on the cell's centre (100 + 10), the label centred on it.
-  // (The original drew it at 100 − 10, half a cell early.)
+  // (Not at 100 − 10, half a cell early.)
   EXPECT_EQ(p.Ticks[1], QLine(110, 11, 110, 16));
   EXPECT_EQ(p.Labels[1].TopLeft, QPoint(110 - 24 / 2, 18));
   EXPECT_EQ(p.Ticks[0], QLine(10, 11, 10, 16));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qv {
 namespace {
 
@@ -73,13 +75,18 @@ TEST(RdsDecoder, RadioTextAAndBKeepEachOther) {
   EXPECT_EQ(d.Texts().RadioTextA.size(), 64);
 }
 
-TEST(RdsDecoder, TextsStopAtANulAndShowLatin1) {
+TEST(RdsDecoder, TextsStopAtANulAndShowWindows1252) {
   QByteArray ps("AB\0CDEFG", 8);
   TRdsDecoder d;
   d.OnMessage(msg::EncodeRdsPs({ps, 0, false, false}));
   EXPECT_EQ(d.Texts().Ps, "AB");
   d.OnMessage(msg::EncodeRdsPs({QByteArray("K\xF6ln    "), 0, false, false}));
   EXPECT_EQ(d.Texts().Ps, QString::fromUtf8("Köln    "));
+  // Bytes 0x80..0x9F are the code page's own characters, not C1 controls.
+  d.OnMessage(msg::EncodeRdsPs({QByteArray("5\x80 \x84x\x93 "), 0, false, false}));
+  EXPECT_EQ(d.Texts().Ps, QString::fromUtf8("5€ „x“  "));
+  d.OnMessage(msg::EncodeRdsRadioText({QByteArray("Caf\xE9 \x96 Live\x99"), true}));
+  EXPECT_EQ(d.Texts().RadioTextB.trimmed(), QString::fromUtf8("Café – Live™"));
 }
 
 // Time word: hour in bits 16-12, minute 11-6, offset sign bit 5, half hours 4-0.
@@ -189,6 +196,31 @@ TEST(RdsDecoder, QualityIsCappedAndShownOnlyOnTheRdsTabBerAlways) {
   d.OnMeasurement(Frame(10.0f, 1.25f, 0, 0), false, 20);
   EXPECT_EQ(d.Texts().Quality, "RDS Quality : 100.0%");
   EXPECT_EQ(d.Texts().Ber, "1.2500");
+}
+
+// A quality below 0 % (a damaged frame) must not drive the meter below its range; one that is not
+// a number leaves the last quality shown.
+TEST(RdsDecoder, QualityOutsideItsRangeKeepsTheMeterInside) {
+  struct Case {
+    float Quality;
+    const char* Text;
+    double Meter;
+  };
+  const Case cases[] = {
+      {-3.5f, "RDS Quality : 0.0%", 0.0},
+      {-std::numeric_limits<float>::max(), "RDS Quality : 0.0%", 0.0},
+      {250.0f, "RDS Quality : 100.0%", 100.0},
+      {std::numeric_limits<float>::quiet_NaN(), "RDS Quality : 50.0%", 50.0},
+      {-std::numeric_limits<float>::infinity(), "RDS Quality : 50.0%", 50.0},
+      {std::numeric_limits<float>::infinity(), "RDS Quality : 50.0%", 50.0},
+  };
+  for (const Case& c : cases) {
+    TRdsDecoder d;
+    d.OnMeasurement(Frame(50.0f, 0.0f, 0, 0), true, 0);
+    d.OnMeasurement(Frame(c.Quality, 0.0f, 0, 0), true, 20);
+    EXPECT_EQ(d.Texts().Quality, c.Text) << c.Quality;
+    EXPECT_EQ(d.Texts().QualityMeter, c.Meter) << c.Quality;
+  }
 }
 
 TEST(RdsDecoder, GroupLampsHoldForHalfASecond) {

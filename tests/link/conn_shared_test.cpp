@@ -137,8 +137,8 @@ TEST_F(SharedThreadTest, ConnectionsKeepIndependentStateSequences) {
 
   EXPECT_EQ(good.Rec->States, (StateList{stConnecting, stConnecting, stConnecting, stConnected}));
   EXPECT_EQ(refused.Rec->States, (StateList{stConnecting, stConnecting, stConnecting, stConnecting,
-                                         stConnecting, stConnecting, stUnableToConnect,
-                                         stConnectTimeout, stNotConnected, stDisconnected}));
+                                            stConnecting, stConnecting, stUnableToConnect,
+                                            stConnectTimeout, stNotConnected, stDisconnected}));
   EXPECT_EQ(invalid.Rec->States, (StateList{stConnecting, stInvalidConnectionParams}));
   EXPECT_EQ(idle.Rec->States,
             (StateList{stNotConnected, stDisconnecting, stNotConnected, stDisconnected}));

@@ -195,7 +195,8 @@ TEST_P(ConnTest, DisconnectRequestWhileConnectedTakesTheLinkDown) {
 TEST_P(ConnTest, DisconnectRequestOnAnIdleConnection) {
   conn_->Disconnect(stDisconnected);
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
-  EXPECT_EQ(rec_.States, (StateList{stNotConnected, stDisconnecting, stNotConnected, stDisconnected}));
+  EXPECT_EQ(rec_.States,
+            (StateList{stNotConnected, stDisconnecting, stNotConnected, stDisconnected}));
 }
 
 TEST_P(ConnTest, ConnectionIsReusableAfterADrop) {

@@ -75,6 +75,16 @@ TEST_F(LoginSequenceTest, ConnectedSendsIdentityRequestAndEveryIdentityALogin) {
   EXPECT_EQ(wire_.Sent, (std::vector<QByteArray>{Bytes({12}), login, login}));
 }
 
+// The password goes out in the device's code page, Windows-1252: a euro sign is one byte 0x80,
+// not a '?' the device would refuse.
+TEST_F(LoginSequenceTest, PasswordIsSentInWindows1252) {
+  seq_.SetPassword(QString::fromUtf8("5\xE2\x82\xAC-\xC3\x9F\xE2\x80\x93"));  // "5€-ß–"
+  seq_.OnStatus(stConnected);
+  seq_.OnMessage(msg::EncodeIdentity({"SN000001"}));
+  ASSERT_EQ(wire_.Sent.size(), 2u);
+  EXPECT_EQ(wire_.Sent[1], Bytes({2, '5', 0x80, '-', 0xDF, 0x96}) + QByteArray(15, ' '));
+}
+
 TEST_F(LoginSequenceTest, LoginResultCodesSetTheReason) {
   struct Case {
     int Code;

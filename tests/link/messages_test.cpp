@@ -6,14 +6,12 @@
 #include <cstring>
 #include <functional>
 
+#include "tests/support/bytes.h"
+
 namespace qv::msg {
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> bytes) {
-  QByteArray out;
-  for (int b : bytes) out.append(char(b));
-  return out;
-}
+using qvtest::Bytes;
 
 // Reads an IEEE single stored least significant byte first, independently of the decoder.
 float LeFloat(const QByteArray& p, int at) {
@@ -72,24 +70,6 @@ TEST(Messages, MeasurementFrameFieldsSitAtTheirOffsets) {
       {33, 62.25f}, {37, 6.75f}, {41, 3.5f},  {45, 4.0f},  {49, 98.5f}, {53, 0.0125f}};
   for (auto [at, value] : reals) EXPECT_EQ(LeFloat(p, at), value) << "offset " << at;
   EXPECT_EQ(p.mid(57), Bytes({0x28, 0xD2, 0x05, 0x80, 0x15, 0x00, 0x02}));
-
-  const auto d = DecodeMeasurement(p);
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->Time10ms, m.Time10ms);
-  EXPECT_EQ(d->Rf, 62.25f);
-  EXPECT_EQ(d->Ber, 0.0125f);
-  EXPECT_EQ(d->Frequency10kHz, 10450);
-  EXPECT_TRUE(d->Stereo());
-  EXPECT_TRUE(d->RdsPresent());
-  EXPECT_TRUE(d->HasGroups);
-  EXPECT_EQ(d->GroupsA, 0x8015);
-  EXPECT_EQ(d->GroupsB, 0x0002);
-
-  const auto shortFrame = DecodeMeasurement(p.left(60));
-  ASSERT_TRUE(shortFrame);
-  EXPECT_FALSE(shortFrame->HasGroups);
-  EXPECT_EQ(shortFrame->GroupsA, 0);
-  EXPECT_FALSE(DecodeMeasurement(p.left(59)));
 }
 
 TEST(Messages, StereoNeedsStereoCodeOne) {

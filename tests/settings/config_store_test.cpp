@@ -206,6 +206,32 @@ TEST_F(ConfigStoreTest, SavingKeepsUnknownSectionsKeysAndExistingSpelling) {
   EXPECT_EQ(loaded, c);
 }
 
+// Damaged lines used to be written back in a form that read differently: a section whose
+// closing bracket stands on a later line came back with one more line at every save, and a key
+// starting with a byte-order mark, written first in the file, lost the mark on the next read.
+TEST_F(ConfigStoreTest, DamagedNamesAreDroppedAndSavingIsStable) {
+  const QByteArray files[] = {
+      "[Band Analyzer]\nSTEP=2\n[Odd\nKEY=3\nMORE=4\n[Other]\nKeep=me\n",
+      "\xEF\xBB\xBF\xEF\xBB\xBFP=2\n[Band Analyzer]\nSTEP=2\n[Other]\nKeep=me\n",
+  };
+  for (const QByteArray& file : files) {
+    WriteDirect(Path(), file);
+    TConfigData c = DefaultConfig();
+    LoadConfig(c, Path(), kComma);
+    EXPECT_EQ(c.ScanStep, 2);
+    ASSERT_FALSE(SaveConfig(c, Path(), kComma));
+    const QByteArray once = ReadAll(Path());
+    EXPECT_FALSE(once.contains("[Odd")) << once.toStdString();
+    EXPECT_FALSE(once.contains("\xEF\xBB\xBF")) << once.toStdString();
+    EXPECT_TRUE(once.contains("[Other]\nKeep=me\n")) << once.toStdString();
+    TConfigData again = DefaultConfig();
+    LoadConfig(again, Path(), kComma);
+    EXPECT_EQ(again, c);
+    ASSERT_FALSE(SaveConfig(again, Path(), kComma));
+    EXPECT_EQ(ReadAll(Path()), once) << file.toStdString();
+  }
+}
+
 TEST_F(ConfigStoreTest, PlayerPathIsCutTo255Characters) {
   const QString longPath = QStringLiteral("/") + QString(299, u'p');
   const TConfigData loaded = LoadFrom("[Audio]\nAUDIOCUSTOM=" + longPath.toUtf8() + "\n");

@@ -7,6 +7,7 @@
 #include "fleet/group_device_choice.h"
 #include "tools/ctl/command.h"
 #include "tools/ctl/json_line.h"
+#include "tools/ctl/terminal_text.h"
 
 namespace qvctl {
 namespace {
@@ -75,9 +76,9 @@ int Run(const QStringList& args) {
   if (json) {
     JsonLine().Add("site", site).Add("chosen", int(chosen)).Print();
   } else if (chosen == qv::kNoDeviceChosen) {
-    std::fprintf(stdout, "%s: no device can be used\n", qPrintable(site));
+    PrintTextLine(QStringLiteral("%1: no device can be used").arg(site));
   } else {
-    std::fprintf(stdout, "%s: %d\n", qPrintable(site), chosen);
+    PrintTextLine(QStringLiteral("%1: %2").arg(site).arg(chosen));
   }
   return chosen == qv::kNoDeviceChosen ? kExitUnreachable : kExitOk;
 }

@@ -7,6 +7,7 @@
 
 #include "fleet/directory_loader.h"
 #include "tools/ctl/command.h"
+#include "tools/ctl/terminal_text.h"
 
 namespace qvctl {
 namespace {
@@ -36,34 +37,35 @@ QJsonObject GroupJson(const qv::TGroupDevice& group) {
                      {"y", group.Y},   {"presets", presets}, {"devices", devices}};
 }
 
-QString GroupText(const qv::TGroupDevice& group) {
-  QString text = QStringLiteral("%1 (id %2, x %3, y %4)\n")
-                     .arg(group.Name)
-                     .arg(group.Id)
-                     .arg(group.X)
-                     .arg(group.Y);
+// The lines of a display group: the site, its presets and one line per device.
+QStringList GroupLines(const qv::TGroupDevice& group) {
+  QStringList lines{QStringLiteral("%1 (id %2, x %3, y %4)")
+                        .arg(group.Name)
+                        .arg(group.Id)
+                        .arg(group.X)
+                        .arg(group.Y)};
   if (!group.Presets.isEmpty()) {
     QStringList presets;
     for (const qv::TGroupPreset& preset : group.Presets)
       presets << (QString::number(preset.Frequency / 100.0, 'f', 2) +
                   (preset.PsName.isEmpty() ? QString() : QLatin1Char(' ') + preset.PsName));
-    text += QStringLiteral("  presets: %1\n").arg(presets.join(QLatin1String(", ")));
+    lines << QStringLiteral("  presets: %1").arg(presets.join(QLatin1String(", ")));
   }
-  if (group.Count() == 0) text += QStringLiteral("  no devices\n");
+  if (group.Count() == 0) lines << QStringLiteral("  no devices");
   for (const auto& device : group) {
-    text += QStringLiteral("  %1 %2 %3 data %4 status %5")
-                .arg(device->Id)
-                .arg(device->Name.isEmpty() ? QStringLiteral("-") : device->Name)
-                .arg(device->Address)
-                .arg(device->DataPort)
-                .arg(device->StatusPort);
+    QString text = QStringLiteral("  %1 %2 %3 data %4 status %5")
+                       .arg(device->Id)
+                       .arg(device->Name.isEmpty() ? QStringLiteral("-") : device->Name)
+                       .arg(device->Address)
+                       .arg(device->DataPort)
+                       .arg(device->StatusPort);
     if (!device->Serial.isEmpty()) text += QStringLiteral(" serial %1").arg(device->Serial);
     if (device->HasAudio())
       text +=
           QStringLiteral(" audio %1:%2").arg(device->AudioAddressText()).arg(device->AudioPort());
-    text += QLatin1Char('\n');
+    lines << text;
   }
-  return text;
+  return lines;
 }
 
 int Run(const QStringList& args) {
@@ -91,8 +93,9 @@ int Run(const QStringList& args) {
       std::fputc('\n', stdout);
     }
   } else {
-    for (int i = 0; i < directory->DisplayGroupCount(); ++i)
-      std::fputs(GroupText(*directory->GetDisplayGroup(i)).toUtf8().constData(), stdout);
+    for (int i = 0; i < directory->DisplayGroupCount(); ++i) {
+      for (const QString& line : GroupLines(*directory->GetDisplayGroup(i))) PrintTextLine(line);
+    }
   }
   return kExitOk;
 }

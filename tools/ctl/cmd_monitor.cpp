@@ -14,6 +14,7 @@
 #include "tools/ctl/interrupt.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/site_lookup.h"
+#include "tools/ctl/terminal_text.h"
 
 namespace qvctl {
 namespace {
@@ -134,7 +135,11 @@ class Monitor {
                 .arg(total.LowLimit(), 0, 'f', 1)
                 .arg(overshoot, 0, 'f', 1)
                 .arg(MeasureTimeText(measureMs));
-    Event(line, text.join(u'\n'));
+    if (options_.Format == OutputFormat::Json) {
+      line.Print();
+    } else {
+      for (const QString& part : text) PrintTextLine(part);
+    }
   }
 
   int ExitStatus() const {
@@ -147,8 +152,7 @@ class Monitor {
     if (options_.Format == OutputFormat::Json) {
       line.Print();
     } else if (options_.Format == OutputFormat::Text) {
-      std::printf("%s\n", text.toUtf8().constData());
-      std::fflush(stdout);
+      PrintTextLine(text);
     }
   }
 

@@ -9,6 +9,7 @@
 #include "fleet/pack/bitmap_convert.h"
 #include "fleet/pack/item_packager.h"
 #include "tools/ctl/command.h"
+#include "tools/ctl/terminal_text.h"
 
 namespace {
 
@@ -84,10 +85,11 @@ int List(const QString& path, bool json) {
     } else {
       const qv::TPackDateTime when = item->Modified != 0 ? item->Modified : item->Created;
       QString date = DateText(when, Qt::ISODate).replace('T', ' ');
-      std::printf("%-30s %12lld %12lld %s\n", item->GetName().toLatin1().constData(),
-                  static_cast<long long>(item->Data().size()),
-                  static_cast<long long>(item->PackedSize()),
-                  qPrintable(date.isEmpty() ? QStringLiteral("-") : date));
+      qvctl::PrintTextLine(QStringLiteral("%1 %2 %3 %4")
+                               .arg(item->GetName(), -30)
+                               .arg(item->Data().size(), 12)
+                               .arg(item->PackedSize(), 12)
+                               .arg(date.isEmpty() ? QStringLiteral("-") : date));
     }
   }
   return qvctl::kExitOk;

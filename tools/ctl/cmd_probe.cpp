@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "link/ansi_text.h"
 #include "link/conn_tcp.h"
 #include "link/dev.h"
 #include "link/login_sequence.h"
@@ -16,6 +17,7 @@
 #include "tools/ctl/interrupt.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/password.h"
+#include "tools/ctl/terminal_text.h"
 
 namespace qvctl {
 namespace {
@@ -98,17 +100,11 @@ class Probe {
  private:
   static QString Text(const QByteArray& fixed) {
     const qsizetype nul = fixed.indexOf('\0');
-    return QString::fromLatin1(nul < 0 ? fixed : fixed.left(nul)).trimmed();
+    return qv::FromAnsi(nul < 0 ? QByteArrayView(fixed) : QByteArrayView(fixed).first(nul))
+        .trimmed();
   }
 
-  void Report(const JsonLine& line, const QString& text) const {
-    if (json_) {
-      line.Print();
-    } else {
-      std::printf("%s\n", text.toUtf8().constData());
-      std::fflush(stdout);
-    }
-  }
+  void Report(const JsonLine& line, const QString& text) const { PrintReport(json_, line, text); }
 
   void OnStatus(TDev*, TConnStatus status) {
     Report(JsonLine()

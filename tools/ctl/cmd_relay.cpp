@@ -11,6 +11,7 @@
 #include "tools/ctl/endpoint.h"
 #include "tools/ctl/interrupt.h"
 #include "tools/ctl/json_line.h"
+#include "tools/ctl/terminal_text.h"
 
 namespace qvctl {
 namespace {
@@ -26,14 +27,7 @@ class Relay {
   TAudioProxy& proxy() { return proxy_; }
 
  private:
-  void Report(const JsonLine& line, const QString& text) const {
-    if (json_) {
-      line.Print();
-    } else {
-      std::printf("%s\n", text.toUtf8().constData());
-      std::fflush(stdout);
-    }
-  }
+  void Report(const JsonLine& line, const QString& text) const { PrintReport(json_, line, text); }
 
   void OnEvent(const TProxyEvent& e) {
     switch (e.Code) {

@@ -16,6 +16,7 @@
 #include "tools/ctl/interrupt.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/site_lookup.h"
+#include "tools/ctl/terminal_text.h"
 
 namespace qvctl {
 namespace {
@@ -100,12 +101,7 @@ class Scan {
 
  private:
   void Event(const JsonLine& line, const QString& text) const {
-    if (options_.Json) {
-      line.Print();
-    } else {
-      std::printf("%s\n", text.toUtf8().constData());
-      std::fflush(stdout);
-    }
+    PrintReport(options_.Json, line, text);
   }
 
   void OnStatus(TConnStatus status) {

@@ -12,6 +12,7 @@
 #include "tools/ctl/command.h"
 #include "tools/ctl/endpoint.h"
 #include "tools/ctl/json_line.h"
+#include "tools/ctl/terminal_text.h"
 
 namespace qvctl {
 namespace {
@@ -104,8 +105,10 @@ int Run(const QStringList& args) {
   bool allAnswered = true;
   for (const qv::TTCPNode& node : scanner.Nodes()) {
     allAnswered = allAnswered && node.Result == qv::stConnected;
-    const QByteArray line = json ? NodeJson(node) : NodeText(node).toUtf8();
-    std::fprintf(stdout, "%s\n", line.constData());
+    if (json)
+      std::fprintf(stdout, "%s\n", NodeJson(node).constData());
+    else
+      PrintTextLine(NodeText(node));
   }
   return allAnswered ? kExitOk : kExitUnreachable;
 }

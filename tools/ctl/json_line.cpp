@@ -25,7 +25,7 @@ QByteArray JsonLine::Quote(const QString& text) {
         out += "\\t";
         break;
       default:
-        if (u < 0x20) {
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
           out += QByteArray("\\u") + QByteArray::number(u, 16).rightJustified(4, '0');
         } else {
           out += QString(c).toUtf8();

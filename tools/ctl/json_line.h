@@ -22,6 +22,7 @@ class JsonLine {
   // Writes the line to `out` and flushes it, so that a reader sees every line at once.
   void Print(FILE* out = stdout) const;
 
+  // A JSON string; control characters (C0, DEL and C1) are written as \u escapes.
   static QByteArray Quote(const QString& text);
 
  private:

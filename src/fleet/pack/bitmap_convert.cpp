@@ -104,6 +104,14 @@ TBitmapResult PictureToBitmap(const QByteArray& picture) {
   if (format != "png" && format != "jpeg" && format != "bmp") {
     return Failure<TBitmapResult>(BitmapStatus::Unreadable, "not a PNG, JPEG or BMP picture");
   }
+  if (format == "bmp") {
+    // Qt's reader fills in the rows a cut bitmap lacks, so a few bytes claiming millions of
+    // pixels would pass; the map's own checks refuse such a file.
+    TImageResult image = BitmapToImage(picture);
+    if (image.Status != BitmapStatus::Ok)
+      return Failure<TBitmapResult>(image.Status, std::move(image.Message));
+    return ImageToBitmap(image.Image);
+  }
   const QSize size = reader.size();
   if (qint64{size.width()} * size.height() > kMaxBitmapPixels) {
     return Failure<TBitmapResult>(BitmapStatus::TooLarge,

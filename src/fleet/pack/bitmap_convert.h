@@ -35,7 +35,7 @@ struct TImageResult {
 TBitmapResult ImageToBitmap(const QImage& image);
 
 // A PNG, JPEG or BMP file's bytes (the format is told by the content) as a 24-bit BMP file.
-// JPEG orientation tags are applied.
+// JPEG orientation tags are applied; a BMP must pass the checks of BitmapToImage.
 TBitmapResult PictureToBitmap(const QByteArray& picture);
 
 // A BMP file's bytes as an image. The headers are checked first: the pixel rows must lie inside

@@ -1,7 +1,7 @@
 #include "gui/charts/chart.h"
 
 #include "gui/widgets/chart_overlays.h"
-#include "gui/widgets/colors.h"
+#include "paint/colors.h"
 #include "measure/gray_color.h"
 
 namespace qv {
@@ -16,7 +16,15 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent) {
       painter.restore();
     }
   });
+  // One paint buffer for every layer: QCustomPlot buffers its own overlay layer separately for a
+  // selection rectangle these charts never show, and each extra buffer is cleared and blended
+  // over the whole chart at every redraw.
+  if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
   setNoAntialiasingOnDrag(true);
+  // Curves of thousands of points at 50 redraws a second: smoothing their edges costs more than
+  // it shows. Texts stay smooth.
+  setNotAntialiasedElements(QCP::aePlottables | QCP::aeFills | QCP::aeItems | QCP::aeGrid |
+                            QCP::aeSubGrid | QCP::aeAxes | QCP::aeZeroLine);
   setFocusPolicy(Qt::StrongFocus);
 }
 

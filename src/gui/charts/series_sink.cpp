@@ -1,6 +1,6 @@
 #include "gui/charts/series_sink.h"
 
-#include "gui/widgets/colors.h"
+#include "paint/colors.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 
 #include "gui/charts/label_ticker.h"
 #include "gui/widgets/chart_overlays.h"
-#include "gui/widgets/colors.h"
+#include "paint/colors.h"
 
 namespace qv {
 

@@ -42,6 +42,7 @@ QPushButton* TControlPanel::Command(const QString& caption, const QIcon& icon) {
 TControlPanel::TControlPanel(TDeviceCore& core, QWidget* parent) : QWidget(parent), core_(core) {
   display_ = new TMultiDisplay(this);
   display_->setAccessibleName(Translate("Frequency"));
+  display_->setFixedSize(display_->sizeHint());
   rf_ = LevelBar(this, Translate("RF Level:"));
   mpx_ = LevelBar(this, Translate("MPX Level:"));
   auto* rfLabel = new QLabel(Translate("RF Level:"), this);

@@ -162,8 +162,29 @@ void TDeviceForm::Changed(uint32_t changes) {
   }
 }
 
+// A chart on a page that does not show is drawn when its page comes to the front: drawing a
+// distribution of thousands of bins nobody sees would cost more than everything else.
 void TDeviceForm::Repaint(TDeviceChart chart) {
-  if (!isVisible()) return;
+  const size_t index = size_t(chart);
+  stale_[index] = true;
+  if (isVisible() && pages_->currentWidget() == ChartPage(chart)) ReplotIfStale(chart);
+}
+
+QWidget* TDeviceForm::ChartPage(TDeviceChart chart) const {
+  switch (chart) {
+    case TDeviceChart::Spectrum:
+      return spectrum_;
+    case TDeviceChart::Deviation:
+      return deviation_;
+    case TDeviceChart::BandAnalyzer:
+      return band_;
+  }
+  return nullptr;
+}
+
+void TDeviceForm::ReplotIfStale(TDeviceChart chart) {
+  if (!stale_[size_t(chart)]) return;
+  stale_[size_t(chart)] = false;
   switch (chart) {
     case TDeviceChart::Spectrum:
       spectrum_->Chart()->replot(QCustomPlot::rpQueuedReplot);
@@ -192,10 +213,15 @@ void TDeviceForm::PageChanged(int index) {
                                            TDevicePage::FmSpectrum,   TDevicePage::MpxDeviation,
                                            TDevicePage::BandAnalyzer, TDevicePage::Maintenance};
   if (index >= 0 && index < int(std::size(kPages))) session_.Core().SetActivePage(kPages[index]);
+  for (const TDeviceChart chart :
+       {TDeviceChart::Spectrum, TDeviceChart::Deviation, TDeviceChart::BandAnalyzer}) {
+    if (pages_->currentWidget() == ChartPage(chart)) ReplotIfStale(chart);
+  }
 }
 
 void TDeviceForm::showEvent(QShowEvent* event) {
   session_.Core().SetVisible(true);
+  PageChanged(pages_->currentIndex());
   QWidget::showEvent(event);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QTabWidget>
+#include <array>
 #include <QWidget>
 
 #include "devicewin/device_session.h"
@@ -76,6 +77,8 @@ class TDeviceForm : public QWidget {
  private:
   void Changed(uint32_t changes);
   void Repaint(TDeviceChart chart);
+  QWidget* ChartPage(TDeviceChart chart) const;
+  void ReplotIfStale(TDeviceChart chart);
   void ShowBusy(const QString& caption, const QString& text, int seconds);
   void PageChanged(int index);
   void WireChart(class TChart* chart, bool banner);
@@ -91,6 +94,7 @@ class TDeviceForm : public QWidget {
   QWidget* maintenance_;
   TControlPanel* controls_;
   TStatusImage* status_;
+  std::array<bool, 3> stale_{};  // by TDeviceChart: reloaded since last drawn
 };
 
 }  // namespace qv

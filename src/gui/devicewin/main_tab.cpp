@@ -111,27 +111,59 @@ void TMainTab::Arrange() {
   const bool shown = core_.ShowMinMax();
   const TMainMeterLayout layout = MainMeterLayout(shown);
   minMax_->setIcon(Glyph(shown ? TGlyph::HideMinMax : TGlyph::ShowMinMax));
-  const int legendWidth = 40;
-  const int column = std::max(60, (width() - kLeft - legendWidth - 24) / kCount);
+  // A column holds a meter's cells, for a meter with a scale also the tick and its widest label,
+  // and the texts above them; the columns share what is left of the tab's width, with the
+  // legend and its button on the right.
+  constexpr int kNarrowColumn = 50;
+  constexpr int kLegendWidth = 60;
+  const QFontMetrics metrics(meters_[0]->font());
+  const QFontMetrics captionMetrics(captions_[0]->font());
+  std::array<int, kCount> meterWidths{};
+  std::array<int, kCount> offsets{};  // from the column's left edge to the cells
+  std::array<int, kCount> columns{};
+  int total = 0;
   for (int i = 0; i < kCount; ++i) {
-    const int x = kLeft + i * column;
+    const TMainMeterScale& scale = kMainMeterScales[i];
+    const int cells = meters_[size_t(i)]->Model().CellWidth();
+    const int caption = std::max(captionMetrics.horizontalAdvance(captions_[size_t(i)]->text()),
+                                 metrics.horizontalAdvance(QStringLiteral("-88.8"))) +
+                        6;
+    meterWidths[size_t(i)] = cells;
+    if (scale.Step > 0) {
+      const int labels = std::max(
+          metrics.horizontalAdvance(QString::asprintf("%3.1f %s", scale.Max, scale.Units)),
+          metrics.horizontalAdvance(QString::asprintf("%3.1f %s", scale.Min, scale.Units)));
+      meterWidths[size_t(i)] = cells + 10 + labels + 2;
+    }
+    offsets[size_t(i)] = std::max(0, caption / 2 - cells / 2);
+    columns[size_t(i)] =
+        std::max({kNarrowColumn, caption, offsets[size_t(i)] + meterWidths[size_t(i)] + 4});
+    total += columns[size_t(i)];
+  }
+  const int extra = std::max(0, (width() - 2 * kLeft - kLegendWidth - total) / kCount);
+  int x = kLeft;
+  for (int i = 0; i < kCount; ++i) {
     TLedMatrix* m = meters_[size_t(i)];
     m->SetNumCells(layout.Cells);
-    const int meterWidth = kMainMeterScales[i].Step > 0 ? column - 6 : 14;
-    const int meterLeft = x + (kMainMeterScales[i].Step > 0 ? 4 : (column - 14) / 2 - 8);
-    m->setGeometry(meterLeft, layout.Top, meterWidth, layout.Height);
-    captions_[size_t(i)]->setGeometry(x, kCaptionTop, column, kRowHeight);
-    values_[size_t(i)]->setGeometry(x, kCaptionTop + kRowHeight + 4, column, kRowHeight);
-    mins_[size_t(i)]->setGeometry(x, kCaptionTop + 2 * kRowHeight + 4, column, kRowHeight);
-    maxs_[size_t(i)]->setGeometry(x, kCaptionTop + 3 * kRowHeight + 4, column, kRowHeight);
+    const int cells = m->Model().CellWidth();
+    // A narrow meter stands in the middle of its column; the texts stand centred over the cells.
+    const int offset = kMainMeterScales[i].Step > 0 ? offsets[size_t(i)] + extra / 2
+                                                    : (columns[size_t(i)] + extra - cells) / 2;
+    m->setGeometry(x + offset, layout.Top, meterWidths[size_t(i)], layout.Height);
+    const int textWidth = 2 * offset + cells;
+    captions_[size_t(i)]->setGeometry(x, kCaptionTop, textWidth, kRowHeight);
+    values_[size_t(i)]->setGeometry(x, kCaptionTop + kRowHeight + 4, textWidth, kRowHeight);
+    mins_[size_t(i)]->setGeometry(x, kCaptionTop + 2 * kRowHeight + 4, textWidth, kRowHeight);
+    maxs_[size_t(i)]->setGeometry(x, kCaptionTop + 3 * kRowHeight + 4, textWidth, kRowHeight);
     values_[size_t(i)]->setVisible(shown);
     mins_[size_t(i)]->setVisible(shown);
     maxs_[size_t(i)]->setVisible(shown);
+    x += columns[size_t(i)] + extra;
   }
-  const int legendLeft = width() - legendWidth - 24;
+  const int legendLeft = width() - kLegendWidth - 4;
   for (int r = 0; r < 3; ++r) {
-    legend_[size_t(r)]->setGeometry(legendLeft, kCaptionTop + (r + 1) * kRowHeight + 4, legendWidth,
-                                    kRowHeight);
+    legend_[size_t(r)]->setGeometry(legendLeft, kCaptionTop + (r + 1) * kRowHeight + 4,
+                                    kLegendWidth - 24, kRowHeight);
     legend_[size_t(r)]->setVisible(shown);
   }
   minMax_->move(width() - 22, kCaptionTop);

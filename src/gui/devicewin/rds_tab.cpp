@@ -81,7 +81,7 @@ TRdsTab::TRdsTab(TDeviceCore& core, QWidget* parent) : QWidget(parent), core_(co
     rulerLabel->setFont(fixed);
     rulerLabel->setAccessibleName(Translate("Ruler"));
     texts->addWidget(rulerLabel, row * 2, 1);
-    texts->addWidget(Caption(Translate(row == 0 ? "RTA" : "RTB"), edit), row * 2 + 1, 0);
+    texts->addWidget(Caption(row == 0 ? Translate("RTA") : Translate("RTB"), edit), row * 2 + 1, 0);
     texts->addWidget(edit, row * 2 + 1, 1);
   }
   const int textWidth = QFontMetrics(fixed).horizontalAdvance(QString(66, QLatin1Char('M')));
@@ -149,7 +149,7 @@ TRdsTab::TRdsTab(TDeviceCore& core, QWidget* parent) : QWidget(parent), core_(co
   }
   const QList<QPixmap> images = GroupIndicatorImages(14);
   for (int type = 0; type < 2; ++type) {
-    grid->addWidget(new QLabel(Translate(type == 0 ? "Type A" : "Type B")), type + 1, 0);
+    grid->addWidget(new QLabel(type == 0 ? Translate("Type A") : Translate("Type B")), type + 1, 0);
     for (int g = 0; g < kRdsGroupTypeCount; ++g) {
       auto* lamp = new TDualImage1(detector_);
       lamp->SetImages(images, 0);

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "client/translation.h"
-#include "gui/widgets/colors.h"
+#include "paint/colors.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "gui/widgets/colors.h"
 #include "gui/widgets/widget_accessibility.h"
+#include "paint/colors.h"
 
 namespace qv {
 

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "gui/widgets/colors.h"
 #include "gui/widgets/widget_accessibility.h"
+#include "paint/colors.h"
 
 namespace qv {
 

@@ -152,6 +152,10 @@ TEST(BitmapConvert, DamagedBitmapsAreRefused) {
     EXPECT_EQ(result.Status, c.Expected) << c.What;
     EXPECT_TRUE(result.Image.isNull()) << c.What;
     EXPECT_FALSE(result.Message.isEmpty()) << c.What;
+    // Converting it as a picture refuses it alike: Qt's reader alone would fill in cut rows.
+    const qv::TBitmapResult converted = qv::PictureToBitmap(bmp);
+    EXPECT_EQ(converted.Status, c.Expected) << c.What;
+    EXPECT_TRUE(converted.Bitmap.isEmpty()) << c.What;
   }
   // A top-down bitmap (negative height) reads the first row first.
   QByteArray topDown = good;

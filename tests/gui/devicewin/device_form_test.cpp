@@ -20,7 +20,7 @@
 #include "gui/devicewin/main_tab.h"
 #include "gui/devicewin/rds_tab.h"
 #include "gui/devicewin/spectrum_tab.h"
-#include "gui/widgets/colors.h"
+#include "paint/colors.h"
 #include "gui/widgets/led_matrix.h"
 #include "gui/widgets/multi_display.h"
 #include "gui/widgets/status_strip_view.h"

@@ -1,4 +1,4 @@
-#include "gui/widgets/colors.h"
+#include "paint/colors.h"
 
 #include <gtest/gtest.h>
 

@@ -195,7 +195,7 @@ TEST_F(LedMatrixTest, HorizontalMarkTickSitsOnItsCellCentre) {
   meter_.resize(200, 40);
   const QImage picture = meter_.Picture();
   EXPECT_EQ(Hex(picture, QPoint(110, 13)), Hex(QColor(Qt::black)));  // cell 5's centre
-  EXPECT_EQ(qAlpha(picture.pixel(90, 13)), 0);  // not half a cell early, as the original did
+  EXPECT_EQ(qAlpha(picture.pixel(90, 13)), 0);  // centred on its cell, not half a cell early
 }
 
 TEST_F(LedMatrixTest, ScaleMarksHelperRoundsMaxAndAddsMarks) {

@@ -1,0 +1,196 @@
+// qv_gui_shots: pictures of the fleet windows for the documentation, taken from the real widgets
+// (run it under xvfb-run; scripts/screenshots does, with the simulated demo fleet).
+//   qv_gui_shots OUTDIR --directory FILE --pack FILE [--lang CODE] [--only settings|map|audio]
+// Writes settings-<page>[-<lang>].png for the six pages of the settings dialog, map-demo.png (the
+// demo fleet on the demo map, one site selected; English only unless asked for) and
+// audio-manager[-<lang>].png (the relay running against the simulated site's audio, with ffmpeg
+// as the player).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "client/translation.h"
+#include "fleet/directory_loader.h"
+#include "fleet/map/device_markers.h"
+#include "fleet/map/map_pack.h"
+#include "gui/audio/audio_manager_form.h"
+#include "gui/fleet/map_widget.h"
+#include "gui/settings/settings_form.h"
+#include "link/dev_manager.h"
+#include "settings/settings_pages.h"
+
+namespace {
+
+QTextStream err(stderr);
+
+// Runs the event loop until `done` or `timeoutMs`.
+bool Wait(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return true;
+}
+
+bool Save(QWidget& widget, const QString& path) {
+  widget.repaint();
+  QCoreApplication::processEvents();
+  const bool ok = widget.grab().save(path, "PNG");
+  if (!ok) err << "qv_gui_shots: cannot write " << path << "\n";
+  return ok;
+}
+
+QString Suffix(const QString& lang) {
+  return lang == QLatin1String("en") ? QString() : u'-' + lang;
+}
+
+bool SettingsShots(const QString& out, const QString& lang) {
+  qv::TConfigData config = qv::DefaultConfig();
+  config.Language = lang;
+  qv::TSettingsForm form(config);
+  form.InactivityTimer().stop();
+  form.show();
+  static const char* const kFiles[] = {"common-visuals", "band-analyzer", "fm-spectrum",
+                                       "audio-manager",  "map",           "language"};
+  bool ok = true;
+  for (size_t i = 0; i < qv::SettingsPages().size(); ++i) {
+    form.SelectPageByTag(qv::SettingsPages()[i].Tag);
+    // One tick of the inactivity count, as the user sees it a second after opening.
+    if (i == 0) form.InactivityTick();
+    ok &= Save(
+        form, QDir(out).filePath(
+                  QStringLiteral("settings-%1%2.png").arg(QLatin1String(kFiles[i]), Suffix(lang))));
+  }
+  return ok;
+}
+
+struct TFleet {
+  std::shared_ptr<const qv::TDeviceDirectory> Directory;
+  qv::TDevManager Registry;
+};
+
+bool Fill(TFleet& fleet, const QString& directoryPath) {
+  const qv::TDirectoryLoadResult loaded = qv::LoadDirectoryFile(directoryPath);
+  if (!loaded.Ok()) {
+    err << "qv_gui_shots: " << loaded.Error().Text() << "\n";
+    return false;
+  }
+  fleet.Directory = loaded.Directory();
+  for (int i = 0; i < fleet.Directory->DisplayGroupCount(); ++i) {
+    auto* dev = new qv::TDev;
+    dev->SetConfig(fleet.Directory->GetDisplayGroup(i));
+    fleet.Registry.Add(dev);
+  }
+  return true;
+}
+
+bool MapShot(const QString& out, const QString& lang, const QString& directoryPath,
+             const QString& packPath) {
+  TFleet fleet;
+  qv::TMap map;
+  map.BlinkTimer().stop();
+  auto* markers = map.SetItemSource(std::make_unique<qv::TDeviceManagerAdaptor>(
+      fleet.Registry, [](qv::TDev* dev) { return qv::MakeDeviceMarker(dev); }));
+  if (!Fill(fleet, directoryPath)) return false;
+  map.LoadImage(qv::LoadMapPicture(packPath).Bitmap);
+  qv::TMapWidget view;
+  view.resize(map.ColourImage().width() + 10, map.ColourImage().height() + 10);
+  map.SetPaintBox(&view);
+  view.show();
+  map.SelectItem(markers->GetItem(1));
+  map.Redraw();
+  return Save(view, QDir(out).filePath(QStringLiteral("map-demo%1.png").arg(Suffix(lang))));
+}
+
+bool AudioShot(const QString& out, const QString& lang, const QString& directoryPath) {
+  TFleet fleet;
+  if (!Fill(fleet, directoryPath)) return false;
+  // The second site (Harbour Tower) with its first member.
+  qv::TDev* dev = fleet.Registry.Items(1);
+  dev->SetSubPos(dev->Group()->GetItem(0)->Id);
+  QTemporaryDir conf;
+  qv::TAudioManagerForm form;
+  qv::TAudioManager& manager = form.Manager();
+  manager.SetPlaylistPath(QDir(conf.path()).filePath(QStringLiteral("listen.m3u")));
+  manager.Proxy().SetBindAddress(QStringLiteral("127.0.0.1"));
+  std::vector<std::unique_ptr<QProcess>> players;
+  manager.SetProcessStarter([&players](const QString&, const QStringList& args) {
+    // A real player on the play list's stream: ffmpeg reads a few seconds of it.
+    auto player = std::make_unique<QProcess>();
+    QFile list(args.value(0));
+    list.open(QIODevice::ReadOnly);
+    const QString url = QString::fromLatin1(list.readAll()).split(QStringLiteral("\r\n")).value(2);
+    player->start(QStringLiteral("ffmpeg"),
+                  {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("quiet"),
+                   QStringLiteral("-t"), QStringLiteral("20"), QStringLiteral("-i"), url,
+                   QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    players.push_back(std::move(player));
+    return qv::TLaunchResult{true, 0};
+  });
+  qv::TConfigData config = qv::DefaultConfig();
+  config.UseDefaultPlayer = false;
+  config.PlayerPath = QStringLiteral("ffmpeg");
+  manager.ApplyConfig(config);
+  form.show();
+  manager.SwitchDevice(dev);
+  if (!Wait([&] { return form.InfoMemo()->toPlainText().contains(QLatin1String("User-Agent")); },
+            15000)) {
+    err << "qv_gui_shots: the relay did not start: " << form.StatusLabel()->text() << "\n";
+    return false;
+  }
+  // Let the relay's title pick up the site's frequency and PS name through a little more audio.
+  Wait([] { return false; }, 1500);
+  const bool ok =
+      Save(form, QDir(out).filePath(QStringLiteral("audio-manager%1.png").arg(Suffix(lang))));
+  manager.SwitchDevice(nullptr);
+  for (auto& p : players) {
+    p->kill();
+    p->waitForFinished(3000);
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  QString out, directory, pack, lang = QStringLiteral("en"), only;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const QString next = i + 1 < args.size() ? args[i + 1] : QString();
+    if (a == QLatin1String("--directory")) {
+      directory = next, ++i;
+    } else if (a == QLatin1String("--pack")) {
+      pack = next, ++i;
+    } else if (a == QLatin1String("--lang")) {
+      lang = next, ++i;
+    } else if (a == QLatin1String("--only")) {
+      only = next, ++i;
+    } else {
+      out = a;
+    }
+  }
+  if (out.isEmpty() || directory.isEmpty() || pack.isEmpty()) {
+    err << "usage: qv_gui_shots OUTDIR --directory FILE --pack FILE [--lang CODE] [--only WHAT]\n";
+    return 64;
+  }
+  qv::UseLanguage(lang, qv::LocaleFolder());
+  QDir().mkpath(out);
+  bool ok = true;
+  if (only.isEmpty() || only == QLatin1String("settings")) ok &= SettingsShots(out, lang);
+  // The map shows only site names and the zoom: one language is enough.
+  if ((only.isEmpty() && lang == QLatin1String("en")) || only == QLatin1String("map"))
+    ok &= MapShot(out, lang, directory, pack);
+  if (only.isEmpty() || only == QLatin1String("audio")) ok &= AudioShot(out, lang, directory);
+  return ok ? 0 : 1;
+}
