@@ -6,7 +6,7 @@
 
 #include "gui/charts/chart.h"
 #include "gui/report/page_layout.h"
-#include "gui/widgets/colors.h"
+#include "paint/colors.h"
 
 namespace qv {
 
