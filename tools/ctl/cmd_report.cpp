@@ -144,6 +144,9 @@ class Report {
     if ((changes & ccScan) && scanning_ && core_.BandScan().State() == TBandScanState::bsIdle) {
       scanning_ = false;
       Say(QStringLiteral("scan ended: %1 points").arg(core_.BandAnalyzer().Points().size()));
+      // The sweep leaves the marker at its end; the page reads the monitored station instead,
+      // where a user of the window would put it.
+      core_.BandAnalyzer().MoveMarker(core_.Display().FrequencyKHz);
       StartCollecting();
     }
   }

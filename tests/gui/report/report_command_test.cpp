@@ -46,14 +46,16 @@ TEST_F(ReportCommandTest, AScanAddsTheBandPageAndMonochromeHasNoLegend) {
   Start({"--frequency", "104.5"});
   const QString file = Pdf("scan.pdf");
   const CtlRun run =
-      Report({"--seconds", "1", "--scan", "95", "100", "15", "--mono", "--pdf", file});
+      Report({"--seconds", "1", "--scan", "100", "106", "15", "--mono", "--pdf", file});
   ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
-  EXPECT_TRUE(run.Out.contains("scan 95.00 - 100.00 MHz, step 15 kHz\n")) << run.Out.toStdString();
+  EXPECT_TRUE(run.Out.contains("scan 100.00 - 106.00 MHz, step 15 kHz\n")) << run.Out.toStdString();
   ASSERT_EQ(PdfPageCount(file), 3);
   const QString band = PdfText(file, 3);
   EXPECT_TRUE(band.contains("Band Analyzer")) << band.toStdString();
-  EXPECT_TRUE(band.contains("Scan Range: 95.00 - 100.00 MHz, Scan Step: 15 kHz, "))
+  EXPECT_TRUE(band.contains("Scan Range: 100.00 - 106.00 MHz, Scan Step: 15 kHz, "))
       << band.toStdString();
+  // The marker reads the tuned station, not the sweep's end.
+  EXPECT_TRUE(band.contains("Marker Freq: 104.50 MHz")) << band.toStdString();
   EXPECT_FALSE(PdfText(file, 1).contains("MPX [kHz]"));
   EXPECT_FALSE(PdfText(file, 2).contains("<75.0 kHz"));
   EXPECT_TRUE(PdfText(file, 2).contains("MPX Deviation"));
