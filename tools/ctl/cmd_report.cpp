@@ -144,9 +144,6 @@ class Report {
     if ((changes & ccScan) && scanning_ && core_.BandScan().State() == TBandScanState::bsIdle) {
       scanning_ = false;
       Say(QStringLiteral("scan ended: %1 points").arg(core_.BandAnalyzer().Points().size()));
-      // The sweep leaves the marker at its end; the page reads the monitored station instead,
-      // where a user of the window would put it.
-      core_.BandAnalyzer().MoveMarker(core_.Display().FrequencyKHz);
       StartCollecting();
     }
   }
@@ -184,6 +181,9 @@ class Report {
 
   void Write() {
     writeTried_ = true;
+    // The sweep leaves the marker at its end; the band page reads the monitored station instead,
+    // where a user of the window would put it.
+    if (options_.Scan) core_.BandAnalyzer().MoveMarker(core_.Display().FrequencyKHz);
     const TReport report = window_->MakeReport();
     if (const std::optional<QString> error =
             WriteReportPdf(report, options_.Pdf, options_.Monochrome)) {

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "client/translation.h"
@@ -52,9 +53,11 @@ class TPagePreview : public QWidget {
   TPaint paint_;
 };
 
-QToolButton* NavigationButton(Qt::ArrowType arrow, const char* hint, QWidget* parent) {
+// `icon`: the desktop theme's name; `fallback`: the style's picture where the theme has none.
+QToolButton* NavigationButton(const char* icon, QStyle::StandardPixmap fallback, const char* hint,
+                              QWidget* parent) {
   auto* button = new QToolButton(parent);
-  button->setArrowType(arrow);
+  button->setIcon(QIcon::fromTheme(QLatin1String(icon), parent->style()->standardIcon(fallback)));
   button->setToolTip(Translate(hint));
   button->setAccessibleName(Translate(hint));
   return button;
@@ -129,10 +132,14 @@ QWidget* TPrintPreviewForm::BuildControls() {
   column->addWidget(rangeBox);
 
   auto* goBox = new QGroupBox(Translate("Go To"), panel);
-  btnFirst_ = NavigationButton(Qt::UpArrow, TranslatableText("First Page"), goBox);
-  btnPrev_ = NavigationButton(Qt::LeftArrow, TranslatableText("Previous Page"), goBox);
-  btnNext_ = NavigationButton(Qt::RightArrow, TranslatableText("Next Page"), goBox);
-  btnLast_ = NavigationButton(Qt::DownArrow, TranslatableText("Last Page"), goBox);
+  btnFirst_ = NavigationButton("go-first", QStyle::SP_MediaSkipBackward,
+                               TranslatableText("First Page"), goBox);
+  btnPrev_ = NavigationButton("go-previous", QStyle::SP_MediaSeekBackward,
+                              TranslatableText("Previous Page"), goBox);
+  btnNext_ = NavigationButton("go-next", QStyle::SP_MediaSeekForward, TranslatableText("Next Page"),
+                              goBox);
+  btnLast_ = NavigationButton("go-last", QStyle::SP_MediaSkipForward, TranslatableText("Last Page"),
+                              goBox);
   edPage_ = new QSpinBox(goBox);
   edPage_->setAccessibleName(Translate("Page"));
   auto* pageLabel = new QLabel(Translate("Pag&e"), goBox);
