@@ -255,12 +255,16 @@ void TPrintPreviewForm::FillPrinters() {
   if (!names.contains(current)) current.clear();
   const int index = cbPrinters_->findData(current);
   cbPrinters_->setCurrentIndex(index);
-  if (current.isEmpty()) {
+  UsePrinter(current);
+}
+
+void TPrintPreviewForm::UsePrinter(const QString& name) {
+  if (name.isEmpty()) {
     UsePdfOutput(printer_);
   } else {
-    printer_.setPrinterName(current);
+    UseSystemPrinter(printer_, name);
   }
-  if (choice.Paper) printer_.setPageSize(*choice.Paper);
+  if (const std::optional<QPageSize>& paper = CurrentChoice().Paper) printer_.setPageSize(*paper);
 }
 
 bool TPrintPreviewForm::PdfChosen() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
@@ -270,15 +274,7 @@ void TPrintPreviewForm::ChoosePrinter(int index) {
   TPrinterChoice& choice = CurrentChoice();
   choice.Made = true;
   choice.Name = name;
-  if (name.isEmpty()) {
-    UsePdfOutput(printer_);
-  } else {
-    // A file name left from the PDF printer would send the job into that file.
-    printer_.setOutputFileName(QString());
-    printer_.setOutputFormat(QPrinter::NativeFormat);
-    printer_.setPrinterName(name);
-  }
-  if (choice.Paper) printer_.setPageSize(*choice.Paper);
+  UsePrinter(name);
   SetOrientation();
 }
 

@@ -89,6 +89,8 @@ class TPrintPreviewForm : public QDialog {
 
  private:
   void FillPrinters();
+  // The system's printer `name`, or the PDF printer for an empty name, with the paper chosen.
+  void UsePrinter(const QString& name);
   void ChoosePrinter(int index);
   void Setup();
   void SetOrientation();

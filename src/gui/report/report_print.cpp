@@ -21,6 +21,15 @@ void UsePdfOutput(QPrinter& printer) {
                          QPageLayout::Millimeter);
 }
 
+void UseSystemPrinter(QPrinter& printer, const QString& name) {
+  // A file name left from the PDF printer would send the job into that file.
+  printer.setOutputFileName(QString());
+  printer.setOutputFormat(QPrinter::NativeFormat);
+  printer.setPrinterName(name);
+  const QPageLayout layout = printer.pageLayout();
+  printer.setPageMargins(layout.minimumMargins(), layout.units());
+}
+
 std::optional<int> PrintPages(QPrinter& printer, const TReport& report, int first, int last,
                               bool monochrome, const QMarginsF& marginsMm,
                               const std::function<bool(int drawn)>& proceed) {

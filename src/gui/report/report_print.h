@@ -23,6 +23,9 @@ TPrinterMetrics MetricsOf(const QPrinter& printer);
 
 // Turns `printer` into the PDF printer (its file is set when printing).
 void UsePdfOutput(QPrinter& printer);
+// Turns `printer` into the system's printer `name`, its margins the least it allows (what it
+// cannot print on), whatever the printer used before had.
+void UseSystemPrinter(QPrinter& printer, const QString& name);
 
 // Prints pages `first`..`last` (zero-based) of `report` as one job titled "Band Scanner", one
 // sheet each. `marginsMm` count from the paper's edges; the printer's canvas starts at the
