@@ -9,6 +9,7 @@
 #include <QPageSetupDialog>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 #include "gui/devicewin/control_panel.h"
 #include "gui/report/print_preview_form.h"
@@ -174,6 +175,67 @@ TEST_F(PreviewTest, MonochromeDropsTheLegendAndPortraitTurnsThePaper) {
   EXPECT_FALSE(PdfText(pdf_, 1).contains("MPX [kHz]"));
   EXPECT_FALSE(PdfText(pdf_, 2).contains("<75.0 kHz"));
   EXPECT_EQ(ColouredPixels(PdfPage(pdf_, 2, 30)), 0);
+}
+
+// The page as the preview paints it: the paper fitted into the box with a shadow 5 pixels right
+// and down, a black edge, the margins as dashed lines while "Show in Preview" is on, and the
+// colours only while "Monochrome" is off.
+TEST_F(PreviewTest, ThePaperHasItsShadowAndDashedMarginLines) {
+  Open(false);
+  QWidget* box = preview_->PreviewBox();
+  const QSizeF paper = preview_->Printer().paperRect(QPrinter::DevicePixel).size();
+  const double dpi = preview_->Printer().logicalDpiY();
+  // The paper fitted into the box, centred, then 5 pixels given to the shadow.
+  int width = box->width();
+  int height = int(std::lround(width * paper.height() / paper.width()));
+  if (height > box->height()) {
+    height = box->height();
+    width = int(std::lround(height * paper.width() / paper.height()));
+  }
+  const int left = (box->width() - width) / 2;
+  const int top = (box->height() - height) / 2;
+  width -= 5;
+  height -= 5;
+  const double scale = width / paper.width();
+  const int marginTop =
+      top + int(std::lround(std::lround(preview_->Margins().top() / 25.4 * dpi) * scale));
+  const int marginLeft =
+      left + int(std::lround(std::lround(preview_->Margins().left() / 25.4 * dpi) * scale));
+  ASSERT_GT(marginTop - top, 10);
+
+  const auto black = [](const QImage& image, int x, int y) {
+    return qGray(image.pixel(x, y)) < 60;
+  };
+  // The most black pixels in one row near the top margin line, over the page's left quarter
+  // (the header is centred, so nothing else is there).
+  const auto marginRowInk = [&](const QImage& image) {
+    int most = 0;
+    for (int y = marginTop - 1; y <= marginTop + 1; ++y) {
+      int n = 0;
+      for (int x = marginLeft + 4; x < left + width / 4; ++x) n += black(image, x, y) ? 1 : 0;
+      most = std::max(most, n);
+    }
+    return most;
+  };
+  const int rowLength = left + width / 4 - marginLeft - 4;
+
+  const QImage shown = box->grab().toImage();
+  EXPECT_TRUE(black(shown, left + width + 2, top + height / 2)) << "shadow at the right";
+  EXPECT_TRUE(black(shown, left + width / 2, top + height + 2)) << "shadow at the bottom";
+  EXPECT_TRUE(black(shown, left, top + height / 2)) << "the paper's edge";
+  EXPECT_EQ(shown.pixelColor(left + 3, top + 3), QColor(Qt::white)) << "paper";
+  EXPECT_EQ(shown.pixelColor(left + width + 2, top + 2), QColor(Qt::white)) << "no shadow above";
+  const int dashes = marginRowInk(shown);
+  EXPECT_GT(dashes, rowLength / 5) << "a dashed line";
+  EXPECT_LT(dashes, rowLength * 4 / 5) << "a dashed line, not a solid one";
+  EXPECT_GT(ColouredPixels(shown), 100);
+
+  preview_->PreviewMarginsBox()->click();
+  preview_->MonochromeBox()->click();
+  const QImage plain = box->grab().toImage();
+  EXPECT_EQ(marginRowInk(plain), 0);
+  EXPECT_EQ(ColouredPixels(plain), 0);
+  EXPECT_TRUE(black(plain, left + width + 2, top + height / 2));
 }
 
 TEST_F(PreviewTest, MarginFieldsMoveThePrintedPageAndMinimalResetsThem) {
