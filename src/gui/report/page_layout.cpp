@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-
-#include "client/translation.h"
 
 namespace qv {
 
@@ -84,32 +81,6 @@ TMarginLimits MarginLimits(const TPrinterMetrics& printer) {
   const double width = PixelsToMm(printer.Paper.width(), printer.Resolution.x()) / 3;
   const double height = PixelsToMm(printer.Paper.height(), printer.Resolution.y()) / 3;
   return {printer.UnprintableMm(), QMarginsF(width, height, width, height)};
-}
-
-TNavigation Navigate(int count, int current, TRangeChoice choice, int from, int to) {
-  TNavigation n;
-  n.Count = count;
-  n.PagesText = QString::asprintf(Translate("/%d").toUtf8().constData(), count);
-  n.AllEnabled = count >= 1;
-  n.PagesEnabled = count >= 1;
-  n.RangeEnabled = count >= 1;
-  n.PageEnabled = count >= 2;
-  if (count < 1) return n;
-  n.PagesEnabled = count > 1;
-  n.FirstEnabled = current != 0;
-  n.LastEnabled = current != count - 1;
-  if (choice == TRangeChoice::All) {
-    from = 1;
-    to = count;
-  } else if (choice == TRangeChoice::Current) {
-    from = current + 1;
-    to = current + 1;
-  }
-  if (from > to) std::swap(from, to);
-  n.From = std::clamp(from, 1, count);
-  n.To = std::clamp(to, 1, count);
-  n.RangeEditable = choice == TRangeChoice::Pages;
-  return n;
 }
 
 }  // namespace qv

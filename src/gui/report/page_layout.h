@@ -1,15 +1,13 @@
 // Where everything of a report page goes, in the pixels of the surface it is drawn on: the
 // paper fitted into the target, its shadow in the preview, the margins, the header, the legend
 // and the chart. The same layout serves the preview, the printer and a PDF file. Also the
-// printer's page metrics, the margin limits and the preview window's page navigation rules.
-// Pure functions; any thread.
+// printer's page metrics and the margin limits. Pure functions; any thread.
 #pragma once
 
 #include <QMargins>
 #include <QPointF>
 #include <QRect>
 #include <QSize>
-#include <QString>
 
 namespace qv {
 
@@ -64,23 +62,5 @@ struct TMarginLimits {
   QMarginsF Maximum;
 };
 TMarginLimits MarginLimits(const TPrinterMetrics& printer);
-
-// The preview window's page navigation and print range.
-enum class TRangeChoice { All, Current, Pages };
-struct TNavigation {
-  bool AllEnabled = false;
-  bool PagesEnabled = false;
-  bool RangeEnabled = false;   // the from and to fields
-  bool RangeEditable = false;  // only while "Pages" is chosen
-  bool PageEnabled = false;    // the page field
-  bool FirstEnabled = false;   // first and previous
-  bool LastEnabled = false;    // next and last
-  int Count = 0;               // the fields range over 1..Count
-  int From = 1, To = 1;        // one-based print range
-  QString PagesText;           // "/%d"
-};
-// The state after adding or showing a page or choosing a range, from the page count, the page
-// shown (-1 for none), the range choice and the range fields' values.
-TNavigation Navigate(int count, int current, TRangeChoice choice, int from, int to);
 
 }  // namespace qv

@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "gui/report/page_layout.h"
+#include "gui/report/page_navigation.h"
 #include "gui/report/report_page.h"
 
 namespace qv {

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include "gui/report/page_layout.h"
+#include "gui/report/page_navigation.h"
 #include "gui/report/report_texts.h"
 
 namespace qv {
