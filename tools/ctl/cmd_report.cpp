@@ -101,8 +101,6 @@ class Report {
     session_.StatusSeen = [this](TConnStatus status) { OnStatus(status); };
   }
 
-  ~Report() { window_.reset(); }
-
   void Start() { session_.Connect(); }
 
   // Writes what has been collected so far (once collecting began) and ends the run.

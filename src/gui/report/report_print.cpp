@@ -1,5 +1,6 @@
 #include "gui/report/report_print.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <algorithm>
 
@@ -17,6 +18,9 @@ TPrinterMetrics MetricsOf(const QPrinter& printer) {
 
 void UsePdfOutput(QPrinter& printer) {
   printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageSize(QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem
+                                    ? QPageSize::Letter
+                                    : QPageSize::A4));
   printer.setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
                          QPageLayout::Millimeter);
 }

@@ -21,7 +21,8 @@ inline constexpr double kPdfMarginMm = 10;
 // `printer`'s resolution, physical page and printable area, in printer pixels.
 TPrinterMetrics MetricsOf(const QPrinter& printer);
 
-// Turns `printer` into the PDF printer (its file is set when printing).
+// Turns `printer` into the PDF printer (its file is set when printing), on the paper of the
+// default locale: Letter where US measures are used, else A4.
 void UsePdfOutput(QPrinter& printer);
 // Turns `printer` into the system's printer `name`, its margins the least it allows (what it
 // cannot print on), whatever the printer used before had.

@@ -192,6 +192,25 @@ TEST_F(ReportPdfTest, EveryPageCarriesItsHeaderAndTheLegendIsInColourOnly) {
   }
 }
 
+TEST_F(ReportPdfTest, ThePaperIsTheLocalesLetterOrA4InLandscape) {
+  Feed(20);
+  report_ = MakeReport();
+  struct Case {
+    QLocale Locale;
+    QSizeF Points;
+  };
+  const QLocale before;
+  for (const Case& c : {Case{QLocale(QLocale::English, QLocale::UnitedStates), {792, 612}},
+                        Case{QLocale(QLocale::German, QLocale::Germany), {842, 595}},
+                        Case{QLocale(QLocale::English, QLocale::UnitedKingdom), {842, 595}}}) {
+    SCOPED_TRACE(c.Locale.name().toStdString());
+    QLocale::setDefault(c.Locale);
+    const QString file = Write(false);
+    QLocale::setDefault(before);
+    EXPECT_EQ(PdfPageSize(file), c.Points);
+  }
+}
+
 // Margins in mm from the paper's edges, as the preview and the printer take them.
 TEST_F(ReportPdfTest, TheMarginsAreHonouredAndTheChartAreaIsDrawn) {
   Feed(100);
