@@ -34,9 +34,10 @@ endif()
 
 # qv_add_test(name SOURCES ... LIBS ... [GUI] [PREFIX text])
 # A GoogleTest executable whose main() creates the Qt application object; every test case
-# becomes a ctest entry, its name led by PREFIX when given (so a feature's tests share a name). GUI tests link the widget support. Every test runs on the offscreen
-# platform and finds the simulator and the command-line tool through QV_SIM and QV_CTL, which
-# main() sets to the programs built with the tests unless they are set already.
+# becomes a ctest entry, its name led by PREFIX when given (so a feature's tests share a name).
+# GUI tests link the widget support. Every test runs on the offscreen platform and finds the
+# simulator and the command-line tool through QV_SIM and QV_CTL, which main() sets to the
+# programs built with the tests unless they are set already.
 function(qv_add_test name)
   cmake_parse_arguments(T "GUI" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
