@@ -32,13 +32,14 @@ elseif(QV_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
 endif()
 
-# qv_add_test(name SOURCES ... LIBS ... [GUI])
+# qv_add_test(name SOURCES ... LIBS ... [GUI] [PREFIX text])
 # A GoogleTest executable whose main() creates the Qt application object; every test case
-# becomes a ctest entry. GUI tests link the widget support. Every test runs on the offscreen
-# platform and finds the simulator and the command-line tool through QV_SIM and QV_CTL, which
-# main() sets to the programs built with the tests unless they are set already.
+# becomes a ctest entry, its name led by PREFIX when given (so a feature's tests share a name).
+# GUI tests link the widget support. Every test runs on the offscreen platform and finds the
+# simulator and the command-line tool through QV_SIM and QV_CTL, which main() sets to the
+# programs built with the tests unless they are set already.
 function(qv_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE qv_test_main_gui)
@@ -46,5 +47,6 @@ function(qv_add_test name)
     target_link_libraries(${name} PRIVATE qv_test_main)
   endif()
   target_link_libraries(${name} PRIVATE qv_common ${T_LIBS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} TEST_PREFIX "${T_PREFIX}" DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                       PROPERTIES TIMEOUT 120)
 endfunction()

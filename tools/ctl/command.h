@@ -2,8 +2,10 @@
 // QV_CTL_COMMAND; main() looks the first argument up in the registry.
 #pragma once
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace qvctl {
 
@@ -16,14 +18,18 @@ enum ExitCode : int {
   kExitUsage = 64
 };
 
-// A subcommand runs on the main thread with a QCoreApplication; `args` excludes the program name
-// and the subcommand's own name. It returns the process exit status.
+// A subcommand runs on the main thread with its application object; `args` excludes the program
+// name and the subcommand's own name. It returns the process exit status.
 using CommandFn = std::function<int(const QStringList& args)>;
+
+// Makes the application object a subcommand runs with, from main()'s arguments.
+using AppFactory = std::unique_ptr<QCoreApplication> (*)(int& argc, char** argv);
 
 struct Command {
   const char* Name;
   const char* Usage;
   CommandFn Run;
+  AppFactory MakeApp;  // null: a QCoreApplication, so that no display or widget is involved
 };
 
 bool RegisterCommand(const Command& command);
@@ -33,4 +39,7 @@ QList<const Command*> AllCommands();
 }  // namespace qvctl
 
 #define QV_CTL_COMMAND(ident, name, usage, fn) \
-  static const bool qvctl_registered_##ident = ::qvctl::RegisterCommand({name, usage, fn})
+  static const bool qvctl_registered_##ident = ::qvctl::RegisterCommand({name, usage, fn, nullptr})
+// A subcommand that needs an application object of its own kind.
+#define QV_CTL_COMMAND_WITH_APP(ident, name, usage, fn, makeApp) \
+  static const bool qvctl_registered_##ident = ::qvctl::RegisterCommand({name, usage, fn, makeApp})

@@ -123,17 +123,20 @@ void TBandChart::DrawOverlay(QPainter& painter) {
   const TBandOverlay overlay = analyzer_.AfterDraw(QDateTime::currentDateTime());
   const QRect plot = chart_->PlotArea();
   const bool mono = chart_->Monochrome();
-  const QColor cursorColor = chart_->Shown(chart_->CursorColor());
+  const QColor refColor = chart_->Shown(chart_->CursorColor());
+  // The marker is the chart's first tool.
+  const QColor markerColor = chart_->Shown(chart_->FirstToolColor());
 
   // The two cursors, as the chart's tools draw them.
-  painter.setPen(QPen(cursorColor, kBandCursorPenWidth));
   const int markerX = int(chart_->xAxis->coordToPixel(overlay.MarkerFrequency));
   const int refY = int(chart_->yAxis->coordToPixel(overlay.RefLevel));
+  painter.setPen(QPen(markerColor, kBandCursorPenWidth));
   painter.drawLine(markerX, plot.top(), markerX, plot.bottom());
+  painter.setPen(QPen(refColor, kBandCursorPenWidth));
   painter.drawLine(plot.left(), refY, plot.right(), refY);
 
-  const TChartCursor ref{overlay.RefLevel, cursorColor};
-  const TChartCursor marker{overlay.MarkerFrequency, cursorColor};
+  const TChartCursor ref{overlay.RefLevel, refColor};
+  const TChartCursor marker{overlay.MarkerFrequency, markerColor};
   DrawCursorLabel(painter, chart_, overlay.RefLabel, &ref, false, false, mono);
   DrawCursorLabel(painter, chart_, overlay.MarkerLabel, &marker, true, true, mono);
   if (overlay.MarkerLevelLabel) {
@@ -143,7 +146,7 @@ void TBandChart::DrawOverlay(QPainter& painter) {
   painter.setPen(chart_->GridColor());
   painter.drawText(QPoint(2, 2 + painter.fontMetrics().ascent()), overlay.InfoLine);
   const int levelY = int(chart_->yAxis->coordToPixel(overlay.MarkerLevel));
-  painter.setPen(QPen(mono ? QColor(Qt::black) : cursorColor, 1, Qt::DashLine));
+  painter.setPen(QPen(mono ? QColor(Qt::black) : markerColor, 1, Qt::DashLine));
   painter.drawLine(plot.left(), levelY, chart_->width(), levelY);
   if (overlay.DateTime) {
     const int w = painter.fontMetrics().horizontalAdvance(*overlay.DateTime);

@@ -85,7 +85,10 @@ void TDeviationTab::DrawReadouts(QPainter& painter) {
   for (const TDeviationReadout& r : core_.DeviationReadouts()) {
     const int x = int(chart_->xAxis->coordToPixel(r.X));
     const int y = int(chart_->yAxis->coordToPixel(r.Y));
-    painter.setPen(QPen(chart_->Shown(chart_->CursorColor()), 2, Qt::SolidLine, Qt::FlatCap));
+    // The cursor of the "Total" view is the chart's first tool.
+    const QColor cursor =
+        r.Key == kDeviationTotalKey ? chart_->FirstToolColor() : chart_->CursorColor();
+    painter.setPen(QPen(chart_->Shown(cursor), 2, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(x, plot.top(), x, plot.bottom());
     const int right = r.LineToZero ? int(chart_->xAxis->coordToPixel(0)) : plot.right();
     painter.setPen(QPen(mono ? QColor(Qt::black) : QColor(Qt::red), 1, Qt::DashLine));

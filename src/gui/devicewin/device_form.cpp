@@ -1,6 +1,8 @@
 #include "gui/devicewin/device_form.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include "client/translation.h"
@@ -10,6 +12,8 @@
 #include "gui/devicewin/main_tab.h"
 #include "gui/devicewin/rds_tab.h"
 #include "gui/devicewin/spectrum_tab.h"
+#include "gui/report/print_preview_form.h"
+#include "gui/report/report_compose.h"
 #include "gui/widgets/chart_overlays.h"
 #include "gui/widgets/status_strip_view.h"
 #include "gui/widgets/timered_form.h"
@@ -58,6 +62,7 @@ TDeviceForm::TDeviceForm(TDeviceSession& session, QWidget* parent)
           [this] { Q_EMIT Request(this, drOpenSettings, nullptr, nullptr); });
   connect(controls_->ConnectButton(), &QPushButton::clicked, this,
           [this] { session_.ToggleConnection(); });
+  connect(controls_, &TControlPanel::PrintClicked, this, &TDeviceForm::PrintReport);
 
   TDeviceCoreEvents& events = core.Events();
   events.Changed = [this](uint32_t changes) { Changed(changes); };
@@ -93,6 +98,37 @@ void TDeviceForm::WireChart(TChart* chart, bool banner) {
                  core.BufferBlink());
     }
   });
+}
+
+// A tab that was never shown was never laid out: its chart would be captured at a default size.
+void TDeviceForm::LayOutHiddenPages() {
+  const QRect shown = pages_->currentWidget()->geometry();
+  for (QWidget* page : {static_cast<QWidget*>(spectrum_), static_cast<QWidget*>(deviation_),
+                        static_cast<QWidget*>(band_)}) {
+    if (page->isVisible()) continue;
+    page->setGeometry(shown);
+    // Parents before children, so each layout works on its widget's new size.
+    QList<QWidget*> widgets = page->findChildren<QWidget*>();
+    widgets.prepend(page);
+    for (QWidget* widget : widgets) {
+      if (!widget->layout()) continue;
+      widget->layout()->invalidate();
+      widget->layout()->activate();
+    }
+  }
+}
+
+TReport TDeviceForm::MakeReport() {
+  LayOutHiddenPages();
+  return ComposeReport(
+      session_.Core(), {*spectrum_->Chart(), *deviation_->Chart(), *band_->Chart()},
+      deviation_->InfoLabel()->text(), QDateTime::currentDateTime(), QLocale::system());
+}
+
+void TDeviceForm::PrintReport() {
+  TPrintPreviewForm preview(MakeReport(), this);
+  preview.ShowPage(0);
+  preview.exec();
 }
 
 void TDeviceForm::ApplyConfig(const TConfigData& config) { session_.Core().ApplyConfig(config); }

@@ -1,6 +1,6 @@
-// The device window (TDeviceForm): one site's live measurements, RDS, charts and band scans, its tuning and
-// connect controls. A thin view over its session's core: it redraws the parts the core reports
-// as changed and forwards the user's actions. Requests for the owner (show on map, settings
+// The device window (TDeviceForm): one site's live measurements, RDS, charts and band scans, its
+// tuning and connect controls. A thin view over its session's core: it redraws the parts the core
+// reports as changed and forwards the user's actions. Requests for the owner (show on map, settings
 // changed, chart painted, listen, open settings) leave as the Request signal. Closing hides the
 // window; the session goes on. UI thread only; the session outlives the window.
 #pragma once
@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "devicewin/device_session.h"
+#include "gui/report/report_page.h"
 
 namespace qv {
 
@@ -57,6 +58,11 @@ class TDeviceForm : public QWidget {
   TStatusImage* StatusStrip() const { return status_; }
   QWidget* MaintenanceTab() const { return maintenance_; }
 
+  // The report of the three charts as they are now (the band scan's page only with a scan).
+  TReport MakeReport();
+  // The "Print" button: the report in the print preview (modal).
+  void PrintReport();
+
  Q_SIGNALS:
   // `object` is the chart for drChartPainted (with the painter it is drawn with), else null.
   void Request(TDeviceForm* window, int code, QObject* object, QPainter* painter);
@@ -76,6 +82,7 @@ class TDeviceForm : public QWidget {
   void ShowBusy(const QString& caption, const QString& text, int seconds);
   void PageChanged(int index);
   void WireChart(class TChart* chart, bool banner);
+  void LayOutHiddenPages();
 
   TDeviceSession& session_;
   QTabWidget* pages_;

@@ -17,6 +17,8 @@
 #include "client/translation.h"
 #include "fleet/map/map_item.h"
 #include "gui/audio/audio_manager_form.h"
+#include "gui/charts/chart.h"
+#include "gui/charts/chart_logo.h"
 #include "gui/devicewin/device_form.h"
 #include "gui/devicewin/glyphs.h"
 #include "gui/fleet/map_widget.h"
@@ -469,8 +471,12 @@ void TMainForm::OnSelectionChanged(int row) {
 }
 
 void TMainForm::OnDeviceRequest(TDev* dev, int code, QObject* object, QPainter* painter) {
-  (void)object;
-  (void)painter;
+  if (code == drChartPainted) {
+    if (const auto* chart = qobject_cast<const TChart*>(object); chart && painter) {
+      DrawChartLogo(*painter, *chart);
+    }
+    return;
+  }
   if (code == drSettingsChanged) {
     if (TDeviceForm* window = DeviceWindow(dev)) {
       const TConfigData settings = window->Core().WindowConfig();

@@ -14,7 +14,10 @@
 
 #include "client/translation.h"
 #include "fleet/map/map_items.h"
+#include "gui/charts/chart.h"
+#include "gui/charts/chart_logo.h"
 #include "gui/devicewin/device_form.h"
+#include "gui/devicewin/spectrum_tab.h"
 #include "gui/fleet/map_widget.h"
 #include "gui/main/site_list_model.h"
 #include "gui/widgets/balloon.h"
@@ -219,6 +222,28 @@ TEST_F(MainFormTest, BalloonLinksOpenTheSitesWindow) {
   EXPECT_TRUE(form_->Action("_ac_ViewDevice")->isEnabled());
   form_->Action("_ac_LocateDevice")->trigger();
   EXPECT_EQ(map.SelectedItem(), marker);
+}
+
+// The device windows' charts carry the program's logo, drawn on the main window's answer.
+TEST_F(MainFormTest, DeviceWindowChartsShowTheLogo) {
+  Start();
+  TDev* dev = form_->ListModel()->DevAt(0);
+  form_->Core().SelectRow(dev);
+  form_->Action("_ac_ViewDevice")->trigger();
+  TDeviceForm* window = form_->DeviceWindow(dev);
+  ASSERT_NE(window, nullptr);
+  window->Pages()->setCurrentWidget(window->SpectrumTab());
+  TChart* chart = window->SpectrumTab()->Chart();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const QImage shown = chart->grab().toImage();
+  const QRect logo = ChartLogoRect(QRect(QPoint(0, 0), shown.size()), false);
+  int navy = 0;
+  for (int y = logo.top(); y <= logo.bottom(); ++y)
+    for (int x = logo.left(); x <= logo.right(); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      if (c.blue() > c.red() + 40 && c.blue() > 80) ++navy;
+    }
+  EXPECT_GT(navy, logo.width() * logo.height() / 4) << "the logo's navy ground";
 }
 
 TEST_F(MainFormTest, EnterOnARowOpensItsWindowAndASingleClickOnlySelects) {
