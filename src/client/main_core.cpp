@@ -18,6 +18,9 @@ TMainCore::TMainCore(const QString& confFolder, QObject* parent)
     : QObject(parent), folder_(confFolder), config_(DefaultConfig()) {}
 
 TMainCore::~TMainCore() {
+  // The views over this object go after it; they hear nothing of the release.
+  blockSignals(true);
+  registry_.OnNotify = nullptr;
   registry_.Clear();
   map_.SetItemSource(nullptr);
   markers_ = nullptr;

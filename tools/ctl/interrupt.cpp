@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
 
@@ -18,7 +19,9 @@ void Handler(int) {
 
 void OnInterrupt(std::function<void()> onInterrupt) {
   if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0) return;
-  auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read);
+  // Owned by the application object, which ends with the command.
+  auto* notifier =
+      new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, [notifier, fn = std::move(onInterrupt)] {
     char c;
     [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &c, 1);

@@ -206,7 +206,8 @@ TBandChart::TDrag TBandChart::HitTest(const QPoint& pos, int* balloon) const {
 
 bool TBandChart::eventFilter(QObject* watched, QEvent* event) {
   if (watched != chart_) return QWidget::eventFilter(watched, event);
-  auto* mouse = static_cast<QMouseEvent*>(event);
+  auto* mouse = event->isPointerEvent() ? dynamic_cast<QMouseEvent*>(event) : nullptr;
+  if (!mouse) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       if (mouse->button() != Qt::LeftButton) return false;

@@ -116,8 +116,9 @@ std::optional<int> TDeviationTab::CursorNear(const QPoint& pos) const {
 }
 
 bool TDeviationTab::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != chart_) return QWidget::eventFilter(watched, event);
-  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (watched != chart_ || !event->isPointerEvent()) return QWidget::eventFilter(watched, event);
+  auto* mouse = dynamic_cast<QMouseEvent*>(event);
+  if (!mouse) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
       if (mouse->button() == Qt::LeftButton) dragged_ = CursorNear(mouse->pos());

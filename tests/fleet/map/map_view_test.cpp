@@ -566,6 +566,7 @@ TEST_F(MapTest, LeavingThePaintAreaDetachesIt) {
   EXPECT_EQ(view_.Map, nullptr);
   EXPECT_EQ(other.Map, &map_);
   EXPECT_EQ(map_.BackBuffer().size(), QSize(200, 100));
+  map_.SetPaintBox(nullptr);  // `other` goes before the map
 }
 
 }  // namespace
