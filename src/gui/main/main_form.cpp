@@ -106,8 +106,11 @@ TMainForm::TMainForm(const QString& confFolder, QWidget* parent)
         column, core_.Descending() ? Qt::DescendingOrder : Qt::AscendingOrder);
   });
   connect(list_, &QTreeView::clicked, this, &TMainForm::OnListClicked);
-  connect(list_, &QTreeView::activated, this,
+  // A double click or Enter opens and connects; a single click only selects, whatever the
+  // desktop's activation setting.
+  connect(list_, &QTreeView::doubleClicked, this,
           [this](const QModelIndex& index) { core_.RowActivated(model_->DevAt(index.row())); });
+  list_->installEventFilter(this);
   connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { core_.SelectRow(model_->DevAt(current.row())); });
   connect(&core_, &TMainCore::SelectionChanged, this, &TMainForm::OnSelectionChanged);
