@@ -394,7 +394,7 @@ void TMainForm::UpdateActions() {
   if (connectAction->property("alternate").toBool() != connect.Alternate) {
     connectAction->setProperty("alternate", connect.Alternate);
     connectAction->setIcon(Glyph(connect.Alternate ? TGlyph::Disconnect : TGlyph::Connect));
-    connectAction->setText(connect.Alternate ? Translate("Disconnect") : Translate("Connect"));
+    connectAction->setText(connect.Caption);
     connectAction->setToolTip(connect.Hint);
     connectAction->setStatusTip(connect.Hint);
   }
