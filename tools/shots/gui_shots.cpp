@@ -25,32 +25,17 @@
 #include "gui/settings/settings_form.h"
 #include "link/dev_manager.h"
 #include "settings/settings_pages.h"
+#include "tools/shots/shot_support.h"
 
 namespace {
 
 QTextStream err(stderr);
 
-// Runs the event loop until `done` or `timeoutMs`.
-bool Wait(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
+using qvshots::Suffix;
+using qvshots::Wait;
 
 bool Save(QWidget& widget, const QString& path) {
-  widget.repaint();
-  QCoreApplication::processEvents();
-  const bool ok = widget.grab().save(path, "PNG");
-  if (!ok) err << "qv_gui_shots: cannot write " << path << "\n";
-  return ok;
-}
-
-QString Suffix(const QString& lang) {
-  return lang == QLatin1String("en") ? QString() : u'-' + lang;
+  return qvshots::Save(widget, path, "qv_gui_shots");
 }
 
 bool SettingsShots(const QString& out, const QString& lang) {

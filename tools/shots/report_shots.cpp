@@ -17,6 +17,7 @@
 #include "gui/charts/chart_logo.h"
 #include "gui/devicewin/device_form.h"
 #include "gui/report/print_preview_form.h"
+#include "tools/shots/shot_support.h"
 
 namespace {
 
@@ -25,27 +26,11 @@ QTextStream err(stderr);
 constexpr int kCollectMs = 60000;  // the time chart's default span
 constexpr QSize kPreviewSize(1060, 720);
 
-// Runs the event loop until `done` or `timeoutMs`.
-bool Wait(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
+using qvshots::Suffix;
+using qvshots::Wait;
 
 bool Save(QWidget& widget, const QString& path) {
-  widget.repaint();
-  QCoreApplication::processEvents();
-  const bool ok = widget.grab().save(path, "PNG");
-  if (!ok) err << "qv_report_shots: cannot write " << path << "\n";
-  return ok;
-}
-
-QString Suffix(const QString& lang) {
-  return lang == QLatin1String("en") ? QString() : u'-' + lang;
+  return qvshots::Save(widget, path, "qv_report_shots");
 }
 
 const qv::TGroupDevice* FindSite(const qv::TDeviceDirectory& directory, const QString& site) {
