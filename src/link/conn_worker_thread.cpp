@@ -1,6 +1,7 @@
 #include "link/conn_worker_thread.h"
 
 #include <QThread>
+#include <memory>
 
 #include "link/conn_worker.h"
 
@@ -62,14 +63,15 @@ void TConnWorkerThread::RunReady() {
 }
 
 void TConnWorkerThread::Retire(TConnWorker* worker, std::function<void()> last) {
-  bool done = false;
-  worker->Post([this, &done, last = std::move(last)] {
+  // The flag lives with the posted function, not on this stack frame.
+  auto done = std::make_shared<bool>(false);
+  worker->Post([this, done, last = std::move(last)] {
     last();
     std::lock_guard lock(mutex_);
-    done = true;
+    *done = true;
   });
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [&] { return done && running_ != worker; });
+  idle_.wait(lock, [&] { return *done && running_ != worker; });
 }
 
 }  // namespace qv
