@@ -5,6 +5,7 @@
 #include "app/program_options.h"
 #include "app/startup.h"
 #include "desktop/program_folder.h"
+#include "desktop/quit_signals.h"
 #include "gui/main/main_form.h"
 #include "gui/main/tray_pictures.h"
 
@@ -43,6 +44,14 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "qv7300cl: %s\n", qPrintable(*error));
     return 1;
   }
+  // Ending the program by a signal (the session ends, kill, Ctrl+C) saves as Exit does: the
+  // window's teardown runs when the program object goes after the loop. A signal taken while
+  // the program starts, before the loop runs, ends it as soon as it has started.
+  bool quitBySignal = false;
+  qv::OnQuitSignal([&app, &quitBySignal] {
+    quitBySignal = true;
+    app.quit();
+  });
   QString message;
   bool failed = false;
   std::optional<qv::TStartedProgram> program =
@@ -50,5 +59,5 @@ int main(int argc, char* argv[]) {
   if (!message.isEmpty()) std::fprintf(stderr, "qv7300cl: %s\n", qPrintable(message));
   if (!program) return failed ? 1 : 0;
   QObject::connect(program->Window.get(), &qv::TMainForm::Closed, &app, &QApplication::quit);
-  return app.exec();
+  return quitBySignal ? 0 : app.exec();
 }

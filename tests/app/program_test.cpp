@@ -1,8 +1,10 @@
 // qv7300cl as a user starts it: one program per configuration folder (a second start hands over
-// and ends with status 0, a crashed one does not block the next), and the one-line message
-// without a display.
+// and ends with status 0, a crashed one does not block the next), ended by a signal it saves as
+// Exit does, and the one-line message without a display.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
@@ -73,6 +75,26 @@ TEST_F(ProgramTest, SecondStartHandsOverAndACrashDoesNotBlockTheNext) {
   ASSERT_FALSE(Listening());
   StartFirst();
   StartSecondAndExpectHandOver();
+}
+
+TEST_F(ProgramTest, EndedByASignalItSavesItsWindowAndEndsNormally) {
+  const QString ini = QDir(dir_.path()).filePath(QStringLiteral("qv7300cl.ini"));
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    QFile::remove(ini);
+    StartFirst();
+    ASSERT_EQ(::kill(pid_t(first_.processId()), signal), 0);
+    ASSERT_TRUE(first_.waitForFinished(20000)) << "still running after the signal";
+    EXPECT_EQ(first_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first_.exitCode(), 0);
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing saved";
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("[Application]")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("WIDTH=")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("COL0=250")) << saved.toStdString();
+    EXPECT_FALSE(Listening());
+  }
 }
 
 TEST_F(ProgramTest, WithoutADisplayOneLineSaysHowToRun) {

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/quit_signals.h"
 #include "devicewin/device_session.h"
 #include "tools/ctl/command.h"
 #include "tools/ctl/core_session.h"
-#include "tools/ctl/interrupt.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/site_lookup.h"
 #include "tools/ctl/terminal_text.h"
@@ -257,7 +257,7 @@ int Run(const QStringList& args) {
   if (!site) return kExitUnreachable;
 
   Monitor monitor(o, site->Group);
-  OnInterrupt([&monitor] { monitor.Finish(); });
+  OnQuitSignal([&monitor] { monitor.Finish(); });
   QTimer::singleShot(int(std::min(o.Seconds, 1e6) * 1000), qApp, [&monitor] { monitor.Finish(); });
   monitor.Start();
   QCoreApplication::exec();

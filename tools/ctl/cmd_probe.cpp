@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "desktop/quit_signals.h"
 #include "link/ansi_text.h"
 #include "link/conn_tcp.h"
 #include "link/dev.h"
@@ -14,7 +15,6 @@
 #include "link/pa_qv7300.h"
 #include "tools/ctl/command.h"
 #include "tools/ctl/endpoint.h"
-#include "tools/ctl/interrupt.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/password.h"
 #include "tools/ctl/terminal_text.h"
@@ -172,7 +172,7 @@ int RunProbe(const QStringList& args) {
   }
 
   Probe probe(parser.isSet(QStringLiteral("json")), *password);
-  OnInterrupt([&probe] { probe.Finish(); });
+  OnQuitSignal([&probe] { probe.Finish(); });
   QTimer::singleShot(int(seconds * 1000), qApp, [&probe] { probe.Finish(); });
   probe.Start(host, port);
   QCoreApplication::exec();

@@ -7,9 +7,9 @@
 
 #include "audio/audio_proxy.h"
 #include "audio/icy_bytes.h"
+#include "desktop/quit_signals.h"
 #include "tools/ctl/command.h"
 #include "tools/ctl/endpoint.h"
-#include "tools/ctl/interrupt.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/terminal_text.h"
 
@@ -134,7 +134,7 @@ int RunRelay(const QStringList& args) {
   proxy.SetLocalPort(localPort);
   const QString title = parser.value(QStringLiteral("title"));
   proxy.OnTitle = [title] { return title; };
-  OnInterrupt([&proxy] {
+  OnQuitSignal([&proxy] {
     proxy.Disconnect();
     QCoreApplication::exit(0);
   });

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "client/translation.h"
+#include "desktop/quit_signals.h"
 #include "devicewin/device_session.h"
 #include "gui/charts/chart.h"
 #include "gui/charts/chart_logo.h"
@@ -21,7 +22,6 @@
 #include "settings/config_store.h"
 #include "tools/ctl/command.h"
 #include "tools/ctl/core_session.h"
-#include "tools/ctl/interrupt.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/site_lookup.h"
 
@@ -250,7 +250,7 @@ int Run(const QStringList& args) {
   LoadConfig(config, settings);
 
   Report report(o, site->Group, config);
-  OnInterrupt([&report] { report.Stop(); });
+  OnQuitSignal([&report] { report.Stop(); });
   report.Start();
   QCoreApplication::exec();
   return report.ExitStatus();

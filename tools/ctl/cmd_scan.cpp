@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/quit_signals.h"
 #include "devicewin/device_session.h"
 #include "tools/ctl/command.h"
 #include "tools/ctl/core_session.h"
-#include "tools/ctl/interrupt.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/site_lookup.h"
 #include "tools/ctl/terminal_text.h"
@@ -228,7 +228,7 @@ int Run(const QStringList& args) {
   if (!site) return kExitUnreachable;
 
   Scan scan(o, site->Group);
-  OnInterrupt([&scan] { scan.Finish(); });
+  OnQuitSignal([&scan] { scan.Finish(); });
   QTimer::singleShot(int(std::min(o.Seconds, 1e6) * 1000), qApp, [&scan] { scan.Finish(); });
   scan.Start();
   QCoreApplication::exec();

@@ -1,4 +1,4 @@
-#include "tools/ctl/interrupt.h"
+#include "desktop/quit_signals.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-namespace qvctl {
+namespace qv {
 namespace {
 int g_pipe[2] = {-1, -1};
 
@@ -17,12 +17,12 @@ void Handler(int) {
 }
 }  // namespace
 
-void OnInterrupt(std::function<void()> onInterrupt) {
+void OnQuitSignal(std::function<void()> onQuit) {
   if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0) return;
-  // Owned by the application object, which ends with the command.
+  // Owned by the application object, which ends with the program.
   auto* notifier =
       new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, [notifier, fn = std::move(onInterrupt)] {
+  QObject::connect(notifier, &QSocketNotifier::activated, [notifier, fn = std::move(onQuit)] {
     char c;
     [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], &c, 1);
     notifier->setEnabled(false);
@@ -36,4 +36,4 @@ void OnInterrupt(std::function<void()> onInterrupt) {
   sigaction(SIGTERM, &sa, nullptr);
 }
 
-}  // namespace qvctl
+}  // namespace qv
