@@ -12,6 +12,7 @@
 #include "fleet/map/map_items.h"
 #include "gui/main/main_form.h"
 #include "gui/main/site_list_model.h"
+#include "tests/support/directory_json.h"
 
 namespace {
 
@@ -19,18 +20,11 @@ constexpr int kSites = 10000;
 
 // A directory file of `sites` sites with one device each, spread over a 2000 x 1500 map.
 QByteArray FleetJson(int sites) {
-  QByteArray devices, groups, memberships;
-  for (int i = 0; i < sites; ++i) {
-    const QByteArray sep = i ? "," : "";
-    const QByteArray id = QByteArray::number(i + 1);
-    devices += sep + R"({"id":)" + id + R"(,"address":"127.0.0.1","dataPort":9,"statusPort":9})";
-    groups += sep + R"({"id":)" + id + R"(,"name":"Site )" + QByteArray::number(kSites - i) +
-              R"(","x":)" + QByteArray::number((i * 37) % 2000) + R"(,"y":)" +
-              QByteArray::number((i * 53) % 1500) + "}";
-    memberships += sep + R"({"id":)" + id + R"(,"group":)" + id + R"(,"device":)" + id + "}";
-  }
-  return "{\"devices\":[" + devices + "],\"groups\":[" + groups + "],\"memberships\":[" +
-         memberships + "]}";
+  std::vector<qvtest::SiteJson> fleet;
+  for (int i = 0; i < sites; ++i)
+    fleet.push_back(
+        {"Site " + QByteArray::number(kSites - i), (i * 37) % 2000, (i * 53) % 1500, 9, 9, {}});
+  return qvtest::DirectoryJson(fleet);
 }
 
 struct Fleet {
@@ -55,8 +49,8 @@ void MainWindowReady(benchmark::State& state) {
     form.show();
     form.ApplySettings();
     QApplication::processEvents();
-    const bool ready = form.ListModel()->rowCount() == kSites &&
-                       form.Core().Map().ItemSource()->Count() == kSites;
+    const bool ready =
+        form.ListModel()->rowCount() == kSites && form.Core().Map().ItemSource()->Count() == kSites;
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     if (!ready) state.SkipWithError("the fleet was not shown");
     form.close();

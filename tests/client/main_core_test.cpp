@@ -16,6 +16,7 @@
 #include "fleet/pack/item_packager.h"
 #include "settings/config_store.h"
 #include "tests/fleet/map/map_fixture.h"
+#include "tests/support/directory_json.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/wait.h"
 
@@ -52,26 +53,16 @@ class SessionWindow : public IDeviceWindow {
   std::unique_ptr<TDeviceSession> session_;
 };
 
-QByteArray DirectoryJson(const QStringList& sites, quint16 dataPort = 7300) {
-  QByteArray devices, groups, memberships;
-  for (int i = 0; i < sites.size(); ++i) {
-    if (i) {
-      devices += ',';
-      groups += ',';
-      memberships += ',';
-    }
-    devices += R"({"id":)" + QByteArray::number(i + 1) + R"(,"address":"127.0.0.1","dataPort":)" +
-               QByteArray::number(dataPort + 3 * i) + R"(,"statusPort":)" +
-               QByteArray::number(dataPort + 3 * i + 1) + "}";
-    groups += R"({"id":)" + QByteArray::number(10 + i) + R"(,"name":")" + sites[i].toUtf8() +
-              R"(","x":)" + QByteArray::number(200 + 40 * i) + R"(,"y":)" +
-              QByteArray::number(150 + 20 * i) + "}";
-    memberships += R"({"id":)" + QByteArray::number(100 + i) + R"(,"group":)" +
-                   QByteArray::number(10 + i) + R"(,"device":)" + QByteArray::number(i + 1) + "}";
-  }
-  return "{\"devices\":[" + devices + "],\"groups\":[" + groups + "],\"memberships\":[" +
-         memberships + "]}";
+// Sites named `names`; the device of site i listens on ports 7300 + 3i (data) and 7301 + 3i.
+std::vector<qvtest::SiteJson> Sites(const QStringList& names) {
+  std::vector<qvtest::SiteJson> sites;
+  for (int i = 0; i < names.size(); ++i)
+    sites.push_back(
+        {names[i].toUtf8(), 200 + 40 * i, 150 + 20 * i, 7300 + 3 * i, 7301 + 3 * i, {}});
+  return sites;
 }
+
+QByteArray FleetJson(const QStringList& names) { return qvtest::DirectoryJson(Sites(names)); }
 
 class MainCoreTest : public ::testing::Test {
  protected:
@@ -121,7 +112,7 @@ class MainCoreTest : public ::testing::Test {
 };
 
 TEST_F(MainCoreTest, RowsAndMarkersFollowTheDirectorySortedByNameWithoutCase) {
-  core_->RebuildDevices(Directory(DirectoryJson({"delta", "Alpha", "charlie", "Bravo"})));
+  core_->RebuildDevices(Directory(FleetJson({"delta", "Alpha", "charlie", "Bravo"})));
   EXPECT_EQ(Names(), QStringList({"Alpha", "Bravo", "charlie", "delta"}));
   ASSERT_EQ(core_->Registry().Count(), 4);
   auto* markers = core_->Map().ItemSource();
@@ -142,7 +133,7 @@ TEST_F(MainCoreTest, RowsAndMarkersFollowTheDirectorySortedByNameWithoutCase) {
   core_->View();
   ASSERT_EQ(windows_.size(), 1u);
   QSignalSpy reset(core_.get(), &TMainCore::RowsReset);
-  core_->RebuildDevices(Directory(DirectoryJson({"Zulu", "echo"})));
+  core_->RebuildDevices(Directory(FleetJson({"Zulu", "echo"})));
   EXPECT_EQ(Names(), QStringList({"echo", "Zulu"}));
   EXPECT_EQ(markers->Count(), 2);
   EXPECT_EQ(core_->Selected(), nullptr);
@@ -154,7 +145,7 @@ TEST_F(MainCoreTest, RowsAndMarkersFollowTheDirectorySortedByNameWithoutCase) {
 }
 
 TEST_F(MainCoreTest, ColumnClicksFlipOnlyTheColumnClickedLast) {
-  core_->RebuildDevices(Directory(DirectoryJson({"b", "A", "c"})));
+  core_->RebuildDevices(Directory(FleetJson({"b", "A", "c"})));
   struct Case {
     int Column;
     QStringList Expected;
@@ -174,7 +165,7 @@ TEST_F(MainCoreTest, ColumnClicksFlipOnlyTheColumnClickedLast) {
 }
 
 TEST_F(MainCoreTest, StateTextsAndMarkerColours) {
-  core_->RebuildDevices(Directory(DirectoryJson({"One"})));
+  core_->RebuildDevices(Directory(FleetJson({"One"})));
   TDev* dev = DevNamed("One");
   QSignalSpy changed(core_.get(), &TMainCore::RowChanged);
   struct Case {
@@ -204,7 +195,7 @@ TEST_F(MainCoreTest, StateTextsAndMarkerColours) {
 }
 
 TEST_F(MainCoreTest, CommandsFollowSelectionZoomAndGrey) {
-  core_->RebuildDevices(Directory(DirectoryJson({"One", "Two"})));
+  core_->RebuildDevices(Directory(FleetJson({"One", "Two"})));
   EXPECT_FALSE(core_->ConnectFace().Enabled);
   EXPECT_FALSE(core_->CanView());
   core_->SelectRow(DevNamed("Two"));
@@ -240,7 +231,7 @@ TEST_F(MainCoreTest, CommandsFollowSelectionZoomAndGrey) {
 }
 
 TEST_F(MainCoreTest, RequestsOfDeviceWindows) {
-  core_->RebuildDevices(Directory(DirectoryJson({"One", "Two"})));
+  core_->RebuildDevices(Directory(FleetJson({"One", "Two"})));
   TDev* one = DevNamed("One");
   TDev* two = DevNamed("Two");
   core_->SelectRow(one);
@@ -354,14 +345,12 @@ TEST_F(MainCoreTest, BuildWritesAnEmptyPackWhenThereIsNone) {
 TEST_F(MainCoreTest, AtMostOneSiteIsConnected) {
   qvtest::SimProcess sim;
   ASSERT_TRUE(sim.Start({"--devices", "2", "--port", "0"})) << sim.error().toStdString();
-  QByteArray json = DirectoryJson({"First", "Second"});
-  for (int i = 0; i < 2; ++i) {
-    json.replace("\"dataPort\":" + QByteArray::number(7300 + 3 * i) + ",",
-                 "\"dataPort\":" + QByteArray::number(sim.device(size_t(i)).DataPort) + ",");
-    json.replace("\"statusPort\":" + QByteArray::number(7301 + 3 * i) + "}",
-                 "\"statusPort\":" + QByteArray::number(sim.device(size_t(i)).StatusPort) + "}");
+  std::vector<qvtest::SiteJson> sites = Sites({"First", "Second"});
+  for (size_t i = 0; i < sites.size(); ++i) {
+    sites[i].DataPort = sim.device(i).DataPort;
+    sites[i].StatusPort = sim.device(i).StatusPort;
   }
-  core_->RebuildDevices(Directory(json));
+  core_->RebuildDevices(Directory(qvtest::DirectoryJson(sites)));
   TDev* first = DevNamed("First");
   TDev* second = DevNamed("Second");
 

@@ -22,26 +22,20 @@
 #include "gui/main/site_list_model.h"
 #include "gui/widgets/balloon.h"
 #include "settings/config_store.h"
+#include "tests/support/directory_json.h"
 #include "tests/support/texts_fit.h"
 #include "tests/support/wait.h"
 
 namespace qv {
 namespace {
 
-QByteArray Directory(const QStringList& sites) {
-  QByteArray devices, groups, memberships;
-  for (int i = 0; i < sites.size(); ++i) {
-    const QByteArray sep = i ? "," : "";
-    const QByteArray id = QByteArray::number(i + 1);
-    devices += sep + R"({"id":)" + id +
-               R"(,"address":"127.0.0.1","dataPort":9,"statusPort":9,"name":"Rx )" + id + "\"}";
-    groups += sep + R"({"id":)" + QByteArray::number(10 + i) + R"(,"name":")" + sites[i].toUtf8() +
-              R"(","x":)" + QByteArray::number(100 + 50 * i) + R"(,"y":120})";
-    memberships += sep + R"({"id":)" + QByteArray::number(100 + i) + R"(,"group":)" +
-                   QByteArray::number(10 + i) + R"(,"device":)" + id + "}";
-  }
-  return "{\"devices\":[" + devices + "],\"groups\":[" + groups + "],\"memberships\":[" +
-         memberships + "]}";
+// Sites named `names` in a row on the map, each with a device "Rx N".
+QByteArray Directory(const QStringList& names) {
+  std::vector<qvtest::SiteJson> sites;
+  for (int i = 0; i < names.size(); ++i)
+    sites.push_back(
+        {names[i].toUtf8(), 100 + 50 * i, 120, 9, 9, "Rx " + QByteArray::number(i + 1)});
+  return qvtest::DirectoryJson(sites);
 }
 
 class MainFormTest : public ::testing::Test {
