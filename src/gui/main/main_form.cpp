@@ -172,8 +172,7 @@ void TMainForm::CreateActions() {
        TGlyph::GrayMap, &TMainCore::ToggleGray},
   };
   for (const Item& item : items) {
-    auto* action = new QAction(Glyph(item.Glyph), Translate(item.Caption), this);
-    action->setObjectName(QString::fromLatin1(item.Name));
+    QAction* action = AddAction(item.Name, Glyph(item.Glyph), Translate(item.Caption));
     action->setToolTip(Translate(item.Hint));
     action->setStatusTip(Translate(item.Hint));
     const auto run = item.Run;
@@ -182,17 +181,14 @@ void TMainForm::CreateActions() {
       UpdateActions();
     });
   }
-  auto* settings = new QAction(Glyph(TGlyph::Settings), Translate("Settings"), this);
-  settings->setObjectName(QStringLiteral("_ac_Settings"));
+  QAction* settings = AddAction("_ac_Settings", Glyph(TGlyph::Settings), Translate("Settings"));
   settings->setStatusTip(Translate("Settings"));
   connect(settings, &QAction::triggered, this, &TMainForm::RunSettings);
-  auto* audio = new QAction(Glyph(TGlyph::Listen), Translate("Audio Manager"), this);
-  audio->setObjectName(QStringLiteral("_ac_AudioManager"));
+  QAction* audio = AddAction("_ac_AudioManager", Glyph(TGlyph::Listen), Translate("Audio Manager"));
   audio->setStatusTip(Translate("Audio Manager"));
   audio->setVisible(false);
   connect(audio, &QAction::triggered, this, [this] { ShowInFront(audio_.get()); });
-  auto* exit = new QAction(Glyph(TGlyph::Exit), Translate("Exit"), this);
-  exit->setObjectName(QStringLiteral("_ac_Exit"));
+  QAction* exit = AddAction("_ac_Exit", Glyph(TGlyph::Exit), Translate("Exit"));
   exit->setStatusTip(Translate("Exit"));
   exit->setShortcut(QKeySequence::Quit);
   exit->setMenuRole(QAction::QuitRole);
@@ -205,7 +201,14 @@ void TMainForm::CreateActions() {
   settings->setShortcut(QKeySequence::Preferences);
 }
 
-QAction* TMainForm::Action(const QString& name) const { return findChild<QAction*>(name); }
+QAction* TMainForm::AddAction(const char* name, const QIcon& icon, const QString& text) {
+  auto* action = new QAction(icon, text, this);
+  action->setObjectName(QString::fromLatin1(name));
+  actions_.insert(action->objectName(), action);
+  return action;
+}
+
+QAction* TMainForm::Action(const QString& name) const { return actions_.value(name); }
 
 void TMainForm::CreateMenus() {
   QMenu* device = menuBar()->addMenu(Translate("&Device"));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSplitter>
@@ -90,6 +91,8 @@ class TMainForm : public QMainWindow {
 
  private:
   void CreateActions();
+  // A command named `name` (its object name), owned by the window and found again by Action.
+  QAction* AddAction(const char* name, const QIcon& icon, const QString& text);
   void CreateMenus();
   void CreateTray();
   void CreateBalloon();
@@ -125,6 +128,7 @@ class TMainForm : public QMainWindow {
   int trayPhase_ = 0;
   QIcon trayIcons_[2];
   QTimer updateTimer_;
+  QHash<QString, QAction*> actions_;
   SettingsDialog settingsDialog_;
   bool tornDown_ = false;
   bool built_ = false;
