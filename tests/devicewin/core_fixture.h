@@ -9,6 +9,7 @@
 
 #include "devicewin/device_core.h"
 #include "link/pa_qv7300.h"
+#include "tests/devicewin/measurement_values.h"
 #include "tests/support/wait.h"
 
 namespace qvtest {
@@ -99,25 +100,7 @@ class CoreTest : public ::testing::Test {
   }
 
   static qv::msg::Measurement Values(uint16_t frequency10kHz = 8700) {
-    qv::msg::Measurement m;
-    m.Time10ms = 100;
-    m.Mpx = 70.0f;
-    m.PosPeakHalf = 37.5f;
-    m.NegPeakHalf = 30.0f;
-    m.MpxMean = 20.0f;
-    m.MpxMin = 1.0f;
-    m.Left = -10.0f;
-    m.Right = -12.0f;
-    m.Rf = 60.0f;
-    m.Pilot = 6.8f;
-    m.Rds = 3.5f;
-    m.Multipath = 5.0f;
-    m.RdsQuality = 90.0f;
-    m.Ber = 0.01f;
-    m.Frequency10kHz = frequency10kHz;
-    m.Flags = 5;
-    m.HasGroups = true;
-    return m;
+    return MeasurementValues(frequency10kHz);
   }
   static QByteArray Frame(const qv::msg::Measurement& m) { return qv::msg::EncodeMeasurement(m); }
 

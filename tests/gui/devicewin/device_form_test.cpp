@@ -25,6 +25,7 @@
 #include "gui/widgets/multi_display.h"
 #include "gui/widgets/status_strip_view.h"
 #include "link/messages.h"
+#include "tests/devicewin/measurement_values.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/wait.h"
 
@@ -58,24 +59,6 @@ class DeviceFormTest : public ::testing::Test {
     Batch({msg::EncodeIdentity({"SN000001"})});
     Batch({msg::EncodeLoginResult(2)});
     Batch({msg::EncodeControlGranted()});
-  }
-  static msg::Measurement Frame(uint16_t frequency10kHz = 10450) {
-    msg::Measurement m;
-    m.Time10ms = 100;
-    m.Mpx = 70.0f;
-    m.PosPeakHalf = 37.5f;
-    m.NegPeakHalf = 30.0f;
-    m.Left = -10.0f;
-    m.Right = -12.0f;
-    m.Rf = 60.0f;
-    m.Pilot = 6.8f;
-    m.Rds = 3.5f;
-    m.Multipath = 5.0f;
-    m.RdsQuality = 90.0f;
-    m.Frequency10kHz = frequency10kHz;
-    m.Flags = 5;
-    m.HasGroups = true;
-    return m;
   }
 
   TControlPanel* Controls() const { return form_->Controls(); }
@@ -192,7 +175,7 @@ TEST_F(DeviceFormTest, TheMinMaxButtonMovesTheMetersAndShowsTheLabels) {
 TEST_F(DeviceFormTest, FramesMoveTheMetersLabelsAndDisplay) {
   LogIn();
   form_->MainTab()->MinMaxButton()->click();
-  Batch({msg::EncodeMeasurement(Frame())});
+  Batch({msg::EncodeMeasurement(qvtest::MeasurementValues(10450))});
   TMainTab* tab = form_->MainTab();
   EXPECT_DOUBLE_EQ(tab->Meter(2)->Value(), 70.0);   // MPX
   EXPECT_DOUBLE_EQ(tab->Meter(1)->Value(), 75.0);   // MPXP, doubled
