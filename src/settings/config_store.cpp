@@ -130,6 +130,27 @@ void DropDamagedEntries(CSimpleIniA& ini) {
   for (const auto& [section, key] : keys) ini.Delete(section.c_str(), key.c_str(), true);
 }
 
+// SimpleIni writes the comment of the first section at the start of the text, where reading
+// takes it for the file's comment, which is written with blank lines after it: such a file would
+// change once more on the next save. Read back and written again, the text is what the next save
+// of the same record writes.
+bool Settle(std::string& text) {
+  CSimpleIniA again;
+  MakeIni(again);
+  std::string settled;
+  if (again.LoadData(text) < 0 || again.Save(settled, false) < 0) return false;
+  text = std::move(settled);
+  return true;
+}
+
+// The player path as the file holds it: at most kMaxTextLength characters, without the spaces
+// and tabs at its end, which reading drops (a cut can end inside a run of them).
+QString StorablePlayerPath(const QString& path) {
+  QString cut = CutToMaxTextLength(path);
+  while (cut.endsWith(u' ') || cut.endsWith(u'\t')) cut.chop(1);
+  return cut;
+}
+
 class TLoader {
  public:
   TLoader(const CSimpleIniA& ini, const QString& separator)
@@ -216,7 +237,7 @@ void LoadConfig(TConfigData& config, const QString& path, const QString& decimal
   config = defaults;
   config.LedTheme = ledTheme;
   VisitStoredFields(config, TLoader(ini, decimalSeparator));
-  config.PlayerPath = CutToMaxTextLength(config.PlayerPath);
+  config.PlayerPath = StorablePlayerPath(config.PlayerPath);
 }
 
 std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& path) {
@@ -232,11 +253,13 @@ std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& p
   DropDamagedEntries(ini);
 
   TConfigData stored = config;
-  stored.PlayerPath = CutToMaxTextLength(stored.PlayerPath);
+  stored.PlayerPath = StorablePlayerPath(stored.PlayerPath);
   TSaver saver(ini, decimalSeparator);
   VisitStoredFields(std::as_const(stored), saver);
   std::string text;
-  if (saver.Failed() || ini.Save(text, false) < 0) return TSaveError{path, ENOMEM};
+  if (saver.Failed() || ini.Save(text, false) < 0 || !Settle(text)) {
+    return TSaveError{path, ENOMEM};
+  }
 
   const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
   if (const std::optional<TFileWriteError> error = WriteFileAtomically(path, bytes)) {

@@ -207,12 +207,15 @@ TEST_F(ConfigStoreTest, SavingKeepsUnknownSectionsKeysAndExistingSpelling) {
 }
 
 // Damaged lines used to be written back in a form that read differently: a section whose
-// closing bracket stands on a later line came back with one more line at every save, and a key
-// starting with a byte-order mark, written first in the file, lost the mark on the next read.
+// closing bracket stands on a later line came back with one more line at every save, a key
+// starting with a byte-order mark, written first in the file, lost the mark on the next read,
+// and a comment behind a line that is dropped, written first, was read back as the file's
+// comment and got blank lines after it on the next save.
 TEST_F(ConfigStoreTest, DamagedNamesAreDroppedAndSavingIsStable) {
   const QByteArray files[] = {
       "[Band Analyzer]\nSTEP=2\n[Odd\nKEY=3\nMORE=4\n[Other]\nKeep=me\n",
       "\xEF\xBB\xBF\xEF\xBB\xBFP=2\n[Band Analyzer]\nSTEP=2\n[Other]\nKeep=me\n",
+      "no key here\n; note\n[Band Analyzer]\nSTEP=2\n[Other]\nKeep=me\n",
   };
   for (const QByteArray& file : files) {
     WriteDirect(Path(), file);
@@ -242,6 +245,16 @@ TEST_F(ConfigStoreTest, PlayerPathIsCutTo255Characters) {
   ASSERT_FALSE(SaveConfig(c, Path(), kComma));
   EXPECT_TRUE(ReadAll(Path()).contains("AUDIOCUSTOM=" + longPath.left(255).toUtf8() + "\n"));
   EXPECT_FALSE(ReadAll(Path()).contains(longPath.left(256).toUtf8()));
+
+  // A cut inside a run of spaces: the file cannot hold spaces at a value's end, so the path
+  // loaded is the one that saves and loads back unchanged.
+  const QString spaced = QStringLiteral("/") + QString(250, u'p') + QString(10, u' ') + "tail";
+  const TConfigData cut = LoadFrom("[Audio]\nAUDIOCUSTOM=" + spaced.toUtf8() + "\n");
+  EXPECT_EQ(cut.PlayerPath, spaced.left(251));
+  ASSERT_FALSE(SaveConfig(cut, Path(), kComma));
+  TConfigData again;
+  LoadConfig(again, Path(), kComma);
+  EXPECT_EQ(again.PlayerPath, cut.PlayerPath);
 }
 
 TEST_F(ConfigStoreTest, TextWithLineBreaksCannotInjectKeys) {
