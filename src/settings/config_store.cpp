@@ -130,16 +130,21 @@ void DropDamagedEntries(CSimpleIniA& ini) {
   for (const auto& [section, key] : keys) ini.Delete(section.c_str(), key.c_str(), true);
 }
 
-// SimpleIni writes the comment of the first section at the start of the text, where reading
-// takes it for the file's comment, which is written with blank lines after it: such a file would
-// change once more on the next save. Read back and written again, the text is what the next save
-// of the same record writes.
+// SimpleIni does not always read back what it wrote in the same form: a comment written at the
+// start of the text is read as the file's comment, which is written with blank lines after it,
+// and the blank lines a section without a name leaves at the start hide such a comment for one
+// more round. Read back and written again until it no longer changes (a few rounds at most), the
+// text is what the next save of the same record writes.
 bool Settle(std::string& text) {
-  CSimpleIniA again;
-  MakeIni(again);
-  std::string settled;
-  if (again.LoadData(text) < 0 || again.Save(settled, false) < 0) return false;
-  text = std::move(settled);
+  constexpr int kMaxRounds = 4;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    CSimpleIniA again;
+    MakeIni(again);
+    std::string settled;
+    if (again.LoadData(text) < 0 || again.Save(settled, false) < 0) return false;
+    if (settled == text) break;
+    text = std::move(settled);
+  }
   return true;
 }
 

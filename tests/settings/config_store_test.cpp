@@ -209,13 +209,14 @@ TEST_F(ConfigStoreTest, SavingKeepsUnknownSectionsKeysAndExistingSpelling) {
 // Damaged lines used to be written back in a form that read differently: a section whose
 // closing bracket stands on a later line came back with one more line at every save, a key
 // starting with a byte-order mark, written first in the file, lost the mark on the next read,
-// and a comment behind a line that is dropped, written first, was read back as the file's
-// comment and got blank lines after it on the next save.
+// and a comment behind a line that is dropped (or behind a section without a name), written
+// first, was read back as the file's comment and got blank lines after it on the next save.
 TEST_F(ConfigStoreTest, DamagedNamesAreDroppedAndSavingIsStable) {
   const QByteArray files[] = {
       "[Band Analyzer]\nSTEP=2\n[Odd\nKEY=3\nMORE=4\n[Other]\nKeep=me\n",
       "\xEF\xBB\xBF\xEF\xBB\xBFP=2\n[Band Analyzer]\nSTEP=2\n[Other]\nKeep=me\n",
       "no key here\n; note\n[Band Analyzer]\nSTEP=2\n[Other]\nKeep=me\n",
+      "[]\n; note\n[Band Analyzer]\nSTEP=2\n[Other]\nKeep=me\n",
   };
   for (const QByteArray& file : files) {
     WriteDirect(Path(), file);
