@@ -142,6 +142,10 @@ TMainForm::TMainForm(const QString& confFolder, QWidget* parent)
 
 TMainForm::~TMainForm() {
   Teardown();
+  // Hidden while the logic its views read is still here: a window destroyed while shown would
+  // otherwise be hidden by the base class, after the members, and its list would ask a model
+  // whose logic is gone.
+  hide();
   updateTimer_.stop();
   if (audio_) audio_->Manager().SwitchDevice(nullptr);
   audio_.reset();

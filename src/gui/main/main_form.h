@@ -38,7 +38,7 @@ class TMainForm : public QMainWindow {
 
   // Files in `confFolder`: qv7300cl.ini, main.pck, directory.json, listen.m3u.
   explicit TMainForm(const QString& confFolder, QWidget* parent = nullptr);
-  // Teardown, then the audio manager window, the map and the device objects go.
+  // Teardown and hiding, then the audio manager window, the map and the device objects go.
   ~TMainForm() override;
 
   // Registry, map, balloon, audio manager window; progress on `splash` when given.
