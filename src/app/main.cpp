@@ -46,11 +46,13 @@ int main(int argc, char* argv[]) {
   }
   // Ending the program by a signal (the session ends, kill, Ctrl+C) saves as Exit does: the
   // window's teardown runs when the program object goes after the loop. A signal taken while
-  // the program starts, before the loop runs, ends it as soon as it has started.
+  // the program starts, before the loop runs, ends it as soon as it has started. The loop is
+  // left unconditionally: quit() would first ask every window, and a device window refuses
+  // (closing only hides it).
   bool quitBySignal = false;
-  qv::OnQuitSignal([&app, &quitBySignal] {
+  qv::OnQuitSignal([&quitBySignal] {
     quitBySignal = true;
-    app.quit();
+    QCoreApplication::exit(0);
   });
   QString message;
   bool failed = false;
@@ -58,6 +60,7 @@ int main(int argc, char* argv[]) {
       qv::StartProgram(*parsed.Options, conf, message, failed);
   if (!message.isEmpty()) std::fprintf(stderr, "qv7300cl: %s\n", qPrintable(message));
   if (!program) return failed ? 1 : 0;
-  QObject::connect(program->Window.get(), &qv::TMainForm::Closed, &app, &QApplication::quit);
+  QObject::connect(program->Window.get(), &qv::TMainForm::Closed, &app,
+                   [] { QCoreApplication::exit(0); });
   return quitBySignal ? 0 : app.exec();
 }
