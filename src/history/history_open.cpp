@@ -48,11 +48,7 @@ THistoryResult CheckTablesPresent(TSqliteDb& db, const QString& path) {
 THistoryResult OpenOnce(TSqliteDb& db, const QString& path, const THistoryOpenOptions& options) {
   int code = db.Open(path, options.Create, options.BusyTimeoutMs);
   if (code != SQLITE_OK) return SqliteResult(code, db, QStringLiteral("open the file"), path);
-  code = db.Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
-  if (code != SQLITE_OK) return SqliteResult(code, db, QStringLiteral("read the file"), path);
-  if (options.MaxPageCount > 0) {
-    db.Exec(("PRAGMA max_page_count = " + std::to_string(options.MaxPageCount)).c_str());
-  }
+  // Classified by reading only: a file of another program or version is left byte for byte.
   const int64_t application = db.QueryInt("PRAGMA application_id", code);
   const int64_t version = code == SQLITE_DONE ? db.QueryInt("PRAGMA user_version", code) : 0;
   const int64_t objects =
@@ -69,6 +65,11 @@ THistoryResult OpenOnce(TSqliteDb& db, const QString& path, const THistoryOpenOp
                                "this version reads up to %2); the file is left unchanged")
                     .arg(version)
                     .arg(kHistorySchemaVersion));
+  }
+  code = db.Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+  if (code != SQLITE_OK) return SqliteResult(code, db, QStringLiteral("set up the file"), path);
+  if (options.MaxPageCount > 0) {
+    db.Exec(("PRAGMA max_page_count = " + std::to_string(options.MaxPageCount)).c_str());
   }
   if (version < kHistorySchemaVersion) {
     if (THistoryResult migrated = Migrate(db, path); !migrated.Ok()) return migrated;

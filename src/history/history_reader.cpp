@@ -165,7 +165,7 @@ THistoryAnswer<std::vector<THistorySite>> THistoryReader::ReadSites(const QStrin
   using TAnswer = std::vector<THistorySite>;
   if (THistoryResult r = EnsureOpen(); !r.Ok()) return Failed<TAnswer>(r);
   TSqliteStatement s(Db_.Raw(),
-                     "SELECT sites.site_id, name, last_ms, frequency_khz FROM sites LEFT JOIN "
+                     "SELECT sites.site_id, name, sites.last_ms, frequency_khz FROM sites LEFT JOIN "
                      "series ON series.site_id = sites.site_id WHERE ?1 IS NULL OR name = ?1 "
                      "ORDER BY sites.site_id, frequency_khz");
   if (name) s.Bind(1, *name);
