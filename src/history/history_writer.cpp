@@ -83,46 +83,44 @@ void THistoryWriter::Run() {
     const THistoryAnswer<std::vector<THistorySeriesKey>> keys = Store_.SeriesKeys();
     THistoryResult r = keys.Result;
     if (r.Ok()) r = RollUp(keys.Value);
-    if (!r.Ok()) Recover(r);
+    if (!r.Ok()) Recover(r, true);
   }
   MaintenanceDue_ = TClock::now();
-  TClock::time_point retryAt = TClock::now();
   TWork work;
-  std::unique_lock lock(Mutex_);
-  for (;;) {
-    const bool idle = HasStopped() || (work.Empty() && Expiring_.empty());
-    const TClock::time_point due = HasStopped() ? TClock::time_point::max()
-                                   : !work.Empty() ? retryAt
-                                   : idle          ? MaintenanceDue_
-                                                   : TClock::now();
-    Wake_.wait_until(lock, due, [&] { return Quit_ || !Inbox_.Empty(); });
-    if (work.Empty()) {
-      std::swap(work, Inbox_);
-    } else {
-      for (const THistoryBucket& b : Inbox_.Buckets) work.Buckets.push_back(b);
-      for (const THistoryEvent& e : Inbox_.Events) work.Events.push_back(e);
-      for (const auto& x : Inbox_.Expectations) work.Expectations.push_back(x);
-      Inbox_.Clear();
-    }
-    const bool quit = Quit_;
-    lock.unlock();
-    if (!HasStopped() && !work.Empty() && (quit || TClock::now() >= retryAt)) {
+  bool quit = false;
+  while (TakeWork(work, quit)) {
+    if (!HasStopped() && !work.Empty() && (quit || TClock::now() >= RetryAt_)) {
       const THistoryResult r = Write(work);
-      if (r.Ok() || !Recover(quit && r.Status == THistoryStatus::Busy
-                                 ? THistoryResult::Fail(THistoryStatus::WriteFailed, r.Message)
-                                 : r)) {
-        work.Clear();
-      }
-      retryAt = TClock::now() + kBusyRetry;
+      if (r.Ok() || !Recover(r, !quit)) work.Clear();
+      RetryAt_ = TClock::now() + kBusyRetry;
     }
     if (!HasStopped() && !quit) {
-      if (const THistoryResult r = MaintenanceSteps(); !r.Ok()) Recover(r);
+      if (const THistoryResult r = MaintenanceSteps(); !r.Ok()) Recover(r, true);
     }
     if (HasStopped()) work.Clear();
-    lock.lock();
-    if (quit && Inbox_.Empty() && work.Empty()) break;
   }
   Store_.Close();
+}
+
+bool THistoryWriter::TakeWork(TWork& work, bool& quit) {
+  std::unique_lock lock(Mutex_);
+  if (quit && Inbox_.Empty() && work.Empty()) return false;
+  const TClock::time_point due = HasStopped()                           ? TClock::time_point::max()
+                                 : !work.Empty()                        ? RetryAt_
+                                 : Expiring_.empty()                    ? MaintenanceDue_
+                                                                        : TClock::now();
+  Wake_.wait_until(lock, due, [&] { return Quit_ || !Inbox_.Empty(); });
+  if (work.Empty()) {
+    std::swap(work, Inbox_);  // the inbox takes over the emptied vectors and their capacity
+  } else {
+    work.Buckets.insert(work.Buckets.end(), Inbox_.Buckets.begin(), Inbox_.Buckets.end());
+    work.Events.insert(work.Events.end(), Inbox_.Events.begin(), Inbox_.Events.end());
+    work.Expectations.insert(work.Expectations.end(), Inbox_.Expectations.begin(),
+                             Inbox_.Expectations.end());
+    Inbox_.Clear();
+  }
+  quit = Quit_;
+  return true;
 }
 
 bool THistoryWriter::OpenStore() {
@@ -158,7 +156,7 @@ THistoryResult THistoryWriter::Write(const TWork& work) {
   BusyAttempts_ = r.Ok() ? 0 : BusyAttempts_;
   // The rows are safe once committed; a failed rollup is redone from the latest rolled-up row.
   if (r.Ok()) {
-    if (const THistoryResult rolled = RollUp(touched); !rolled.Ok()) Recover(rolled);
+    if (const THistoryResult rolled = RollUp(touched); !rolled.Ok()) Recover(rolled, true);
   }
   return r;
 }
@@ -206,8 +204,10 @@ THistoryResult THistoryWriter::MaintenanceSteps() {
   return {};
 }
 
-bool THistoryWriter::Recover(const THistoryResult& failure) {
-  if (failure.Status == THistoryStatus::Busy && ++BusyAttempts_ < kBusyAttempts) return true;
+bool THistoryWriter::Recover(const THistoryResult& failure, bool mayRetry) {
+  if (failure.Status == THistoryStatus::Busy && mayRetry && ++BusyAttempts_ < kBusyAttempts) {
+    return true;
+  }
   if (failure.Status == THistoryStatus::Damaged && !Replaced_) {
     // Damage found while writing: the file is moved aside once and recording goes on in a new one.
     Replaced_ = true;

@@ -65,13 +65,17 @@ class THistoryWriter {
   };
 
   void Run();
+  // Waits for work (or a retry, or the retention's turn) and adds what was handed over to
+  // `work`; false once the writer is to quit and everything is written.
+  bool TakeWork(TWork& work, bool& quit);
   bool OpenStore();
   THistoryResult Write(const TWork& work);
   THistoryResult RollUp(const std::vector<THistorySeriesKey>& keys);
   THistoryResult RollUpFully(THistorySeriesKey key);
   THistoryResult MaintenanceSteps();
-  // Retries, replaces a damaged file or stops for good; false when the work is to be dropped.
-  bool Recover(const THistoryResult& failure);
+  // Leaves busy work for a retry (when `mayRetry`), replaces a damaged file once, or stops for
+  // good; false when the work is to be dropped.
+  bool Recover(const THistoryResult& failure, bool mayRetry);
   void Stop(const THistoryResult& reason);
 
   THistoryRecorderOptions Options_;
@@ -82,6 +86,7 @@ class THistoryWriter {
   bool Replaced_ = false;
   std::vector<std::pair<THistorySeriesKey, THistoryResolution>> Expiring_;
   std::chrono::steady_clock::time_point MaintenanceDue_;
+  std::chrono::steady_clock::time_point RetryAt_;
 
   std::mutex Mutex_;
   std::condition_variable Wake_;
