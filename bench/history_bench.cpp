@@ -32,7 +32,7 @@ constexpr int kRf = 7;
 constexpr int kWidth = 1000;
 
 // Means, spreads and daily swings of the eleven quantities, in their units.
-constexpr std::array<double, qv::kHistoryQuantityCount> kBase = {62, 70, 68, 35, 5,  -12,
+constexpr std::array<double, qv::kHistoryQuantityCount> kBase = {62,  70, 68,  35,  5, -12,
                                                                  -12, 58, 6.8, 3.2, 8};
 
 // Folds finer rows into one coarser row as the rollups do (means weighted by the counts).
@@ -136,8 +136,7 @@ void ChartOver(benchmark::State& state, int64_t spanMs) {
     resolution = chart.Value.Resolution;
   }
   state.counters["points"] = static_cast<double>(points);
-  state.counters["period_s"] =
-      static_cast<double>(qv::ResolutionPeriodMs(resolution)) / 1000.0;
+  state.counters["period_s"] = static_cast<double>(qv::ResolutionPeriodMs(resolution)) / 1000.0;
 }
 
 void BM_ChartWeek(benchmark::State& state) { ChartOver(state, 7 * kDay); }

@@ -115,12 +115,11 @@ THistoryOpened OpenHistoryFile(TSqliteDb& db, const QString& path,
   db.Close();
   const QString aside = MoveHistoryFileAside(path, HistoryAsideSuffix(result.Status));
   if (aside.isEmpty()) {
-    return {Fail(result.Status, path, QStringLiteral("unusable and cannot be moved aside")), {},
-            {}};
+    return {
+        Fail(result.Status, path, QStringLiteral("unusable and cannot be moved aside")), {}, {}};
   }
-  const QString notice =
-      QStringLiteral("%1. It was moved to %2 and a new history was started.")
-          .arg(result.Message, aside);
+  const QString notice = QStringLiteral("%1. It was moved to %2 and a new history was started.")
+                             .arg(result.Message, aside);
   THistoryResult fresh = OpenOnce(db, path, options);
   if (!fresh.Ok()) db.Close();
   return {fresh, aside, notice};

@@ -7,8 +7,9 @@
 namespace qv {
 
 // <data>/qv7300cl/history.sqlite for the usual configuration folder `usualConfigFolder`, else
-// <data>/qv7300cl/history-<first 12 hex digits of the SHA-256 of the folder's absolute path>.sqlite;
-// <data> is `xdgDataHome` when it is an absolute path, else `homeFolder`/.local/share.
+// <data>/qv7300cl/history-<first 12 hex digits of the SHA-256 of the folder's absolute
+// path>.sqlite; <data> is `xdgDataHome` when it is an absolute path, else
+// `homeFolder`/.local/share.
 QString HistoryFilePath(const QString& configFolder, const QString& usualConfigFolder,
                         const QString& xdgDataHome, const QString& homeFolder);
 

@@ -55,10 +55,11 @@ THistoryResult THistoryReader::ForEachRow(THistorySeriesKey key, int quantity,
   if (toMs <= fromMs) return BadRequest(Path_, QStringLiteral("empty time range"));
   if (THistoryResult r = EnsureOpen(); !r.Ok()) return r;
   const std::string q(kHistoryQuantityNames[static_cast<size_t>(quantity)]);
-  TSqliteStatement s(Db_.Raw(), "SELECT t, n, " + q + "_min, " + q + "_mean, " + q +
-                                    "_max FROM " + HistoryRowsTable(resolution) +
+  TSqliteStatement s(Db_.Raw(), "SELECT t, n, " + q + "_min, " + q + "_mean, " + q + "_max FROM " +
+                                    HistoryRowsTable(resolution) +
                                     " WHERE site_id = ?1 AND frequency_khz = ?2 AND t >= ?3 AND "
-                                    "t < ?4 AND " + q + "_mean IS NOT NULL ORDER BY t");
+                                    "t < ?4 AND " +
+                                    q + "_mean IS NOT NULL ORDER BY t");
   BindKey(s, key);
   s.Bind(3, fromMs);
   s.Bind(4, toMs);
@@ -70,8 +71,7 @@ THistoryResult THistoryReader::ForEachRow(THistorySeriesKey key, int quantity,
   return SqliteResult(code, Db_, QStringLiteral("read rows"), Path_);
 }
 
-THistoryAnswer<std::vector<THistoryPoint>> THistoryReader::Rows(THistorySeriesKey key,
-                                                                int quantity,
+THistoryAnswer<std::vector<THistoryPoint>> THistoryReader::Rows(THistorySeriesKey key, int quantity,
                                                                 THistoryResolution resolution,
                                                                 int64_t fromMs, int64_t toMs) {
   THistoryAnswer<std::vector<THistoryPoint>> answer;
@@ -96,7 +96,8 @@ THistoryAnswer<std::optional<int64_t>> THistoryReader::OldestRow(THistorySeriesK
 
 THistoryAnswer<THistoryResolution> THistoryReader::ChartResolution(THistorySeriesKey key,
                                                                    int64_t fromMs, int64_t toMs) {
-  if (toMs <= fromMs) return Failed<THistoryResolution>(BadRequest(Path_, QStringLiteral("empty time range")));
+  if (toMs <= fromMs)
+    return Failed<THistoryResolution>(BadRequest(Path_, QStringLiteral("empty time range")));
   if (THistoryResult r = EnsureOpen(); !r.Ok()) return Failed<THistoryResolution>(r);
   std::array<std::optional<int64_t>, kHistoryResolutionCount> oldest;
   std::optional<int64_t> first;
@@ -107,8 +108,8 @@ THistoryAnswer<THistoryResolution> THistoryReader::ChartResolution(THistorySerie
     if (o.Value && (!first || *o.Value < *first)) first = o.Value;
   }
   // Rows that start up to one 15-minute period late still count as reaching the start.
-  const int64_t reach = std::max(fromMs, first.value_or(fromMs)) +
-                        ResolutionPeriodMs(THistoryResolution::hr15min);
+  const int64_t reach =
+      std::max(fromMs, first.value_or(fromMs)) + ResolutionPeriodMs(THistoryResolution::hr15min);
   for (THistoryResolution r : kHistoryResolutions) {
     const std::optional<int64_t>& o = oldest[static_cast<size_t>(r)];
     const int64_t rows = (toMs - fromMs) / ResolutionPeriodMs(r);
@@ -125,9 +126,8 @@ THistoryAnswer<THistoryChart> THistoryReader::Chart(THistorySeriesKey key, int q
   const THistoryAnswer<THistoryResolution> resolution = ChartResolution(key, fromMs, toMs);
   if (!resolution.Ok()) return Failed<THistoryChart>(resolution.Result);
   THistoryDecimator decimator(fromMs, toMs, widthPx);
-  const THistoryResult read =
-      ForEachRow(key, quantity, resolution.Value, fromMs, toMs,
-                 [&](const THistoryPoint& p) { decimator.Add(p); });
+  const THistoryResult read = ForEachRow(key, quantity, resolution.Value, fromMs, toMs,
+                                         [&](const THistoryPoint& p) { decimator.Add(p); });
   if (!read.Ok()) return Failed<THistoryChart>(read);
   return {{resolution.Value, decimator.Take()}, {}};
 }
@@ -164,10 +164,11 @@ THistoryAnswer<std::vector<THistorySite>> THistoryReader::SitesNamed(const QStri
 THistoryAnswer<std::vector<THistorySite>> THistoryReader::ReadSites(const QString* name) {
   using TAnswer = std::vector<THistorySite>;
   if (THistoryResult r = EnsureOpen(); !r.Ok()) return Failed<TAnswer>(r);
-  TSqliteStatement s(Db_.Raw(),
-                     "SELECT sites.site_id, name, sites.last_ms, frequency_khz FROM sites LEFT JOIN "
-                     "series ON series.site_id = sites.site_id WHERE ?1 IS NULL OR name = ?1 "
-                     "ORDER BY sites.site_id, frequency_khz");
+  TSqliteStatement s(
+      Db_.Raw(),
+      "SELECT sites.site_id, name, sites.last_ms, frequency_khz FROM sites LEFT JOIN "
+      "series ON series.site_id = sites.site_id WHERE ?1 IS NULL OR name = ?1 "
+      "ORDER BY sites.site_id, frequency_khz");
   if (name) s.Bind(1, *name);
   THistoryAnswer<TAnswer> answer;
   int code = s.Code() == SQLITE_OK ? s.Step() : s.Code();

@@ -30,9 +30,9 @@ struct THistoryChart {
 
 struct THistorySite {
   int SiteId = 0;
-  QString Name;                       // the latest name recorded
-  int64_t LastMs = 0;                 // the latest row or event
-  std::vector<int> FrequenciesKHz;    // ascending; empty for a site with only events
+  QString Name;                     // the latest name recorded
+  int64_t LastMs = 0;               // the latest row or event
+  std::vector<int> FrequenciesKHz;  // ascending; empty for a site with only events
 };
 
 class THistoryReader {

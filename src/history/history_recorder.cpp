@@ -44,8 +44,8 @@ void THistoryRecorder::Record(const THistorySample& sample) {
   if (sample.TimeMs < 0 || Writer_->HasStopped()) return;
   const THistorySeriesKey key{sample.SiteId, sample.FrequencyKHz};
   const int64_t start = sample.TimeMs - sample.TimeMs % kPeriodMs;
-  auto it = std::find_if(Open_.begin(), Open_.end(),
-                         [&](const TOpenPeriod& p) { return p.Key == key; });
+  auto it =
+      std::find_if(Open_.begin(), Open_.end(), [&](const TOpenPeriod& p) { return p.Key == key; });
   if (it == Open_.end()) {
     it = Open_.insert(Open_.end(), TOpenPeriod{key, sample.SiteName, start, {}});
   } else if (it->StartMs != start) {
@@ -78,7 +78,8 @@ void THistoryRecorder::FinishAll() {
 
 void THistoryRecorder::Finish(TOpenPeriod& period) {
   if (period.Aggregate.Count() > 0 && !Writer_->HasStopped()) {
-    Writer_->Hand(THistoryBucket{period.Key, period.SiteName, period.Aggregate.ToRow(period.StartMs)});
+    Writer_->Hand(
+        THistoryBucket{period.Key, period.SiteName, period.Aggregate.ToRow(period.StartMs)});
   }
   period.Aggregate = THistoryAggregate();
 }

@@ -21,8 +21,8 @@ std::string ViewSql(THistoryResolution r) {
   // The stored hundredths as values in their units, for people querying with sqlite3.
   constexpr std::array<const char*, 3> views = {"history_10s", "history_1min", "history_15min"};
   return std::string("CREATE VIEW ") + views[static_cast<int>(r)] +
-         " AS SELECT site_id, frequency_khz, t, n, " +
-         HistoryValueColumns("%1 / 100.0 AS %1") + " FROM " + HistoryRowsTable(r) + ";";
+         " AS SELECT site_id, frequency_khz, t, n, " + HistoryValueColumns("%1 / 100.0 AS %1") +
+         " FROM " + HistoryRowsTable(r) + ";";
 }
 
 int CreateVersion1(TSqliteDb& db) {

@@ -42,19 +42,18 @@ std::string UpsertRowsSql(THistoryResolution r) {
 // Rows of `target` from the next finer rows in [?3, ?4); a mean weights each finer row by its n.
 std::string RollUpSql(THistoryResolution target) {
   const std::string period = std::to_string(ResolutionPeriodMs(target));
-  const std::string aggregates =
-      HistoryValueColumns([](const std::string& c, THistoryStatistic s) {
-        switch (s) {
-          case THistoryStatistic::Min:
-            return "min(" + c + ")";
-          case THistoryStatistic::Max:
-            return "max(" + c + ")";
-          case THistoryStatistic::Mean:
-            break;
-        }
-        return "round(sum(" + c + " * n) * 1.0 / sum(CASE WHEN " + c +
-               " IS NULL THEN NULL ELSE n END))";
-      });
+  const std::string aggregates = HistoryValueColumns([](const std::string& c, THistoryStatistic s) {
+    switch (s) {
+      case THistoryStatistic::Min:
+        return "min(" + c + ")";
+      case THistoryStatistic::Max:
+        return "max(" + c + ")";
+      case THistoryStatistic::Mean:
+        break;
+    }
+    return "round(sum(" + c + " * n) * 1.0 / sum(CASE WHEN " + c +
+           " IS NULL THEN NULL ELSE n END))";
+  });
   return "INSERT OR REPLACE INTO " + Table(target) + " (site_id, frequency_khz, t, n, " +
          HistoryValueColumns("%1") + ") SELECT ?1, ?2, t - t % " + period + ", sum(n), " +
          aggregates + " FROM " + Table(Finer(target)) +
@@ -92,8 +91,8 @@ THistoryOpened THistoryStore::Open(const QString& path, const THistoryOpenOption
 }
 
 void THistoryStore::Close() {
-  for (auto* group : {&UpsertRows_, &RollUp_, &LatestRow_, &OldestRow_, &NthRow_, &NthExpired_,
-                      &DeleteBefore_}) {
+  for (auto* group :
+       {&UpsertRows_, &RollUp_, &LatestRow_, &OldestRow_, &NthRow_, &NthExpired_, &DeleteBefore_}) {
     for (TSqliteStatement& s : *group) s = TSqliteStatement();
   }
   for (TSqliteStatement* s :
@@ -136,8 +135,8 @@ THistoryResult THistoryStore::Prepare() {
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   UpsertExpectation_ = TSqliteStatement(db, kHistorySetExpectationSql);
   SeriesKeys_ = TSqliteStatement(db, "SELECT site_id, frequency_khz FROM series");
-  for (auto* group : {&UpsertRows_, &LatestRow_, &OldestRow_, &NthRow_, &NthExpired_,
-                      &DeleteBefore_}) {
+  for (auto* group :
+       {&UpsertRows_, &LatestRow_, &OldestRow_, &NthRow_, &NthExpired_, &DeleteBefore_}) {
     for (const TSqliteStatement& s : *group) {
       if (s.Code() != SQLITE_OK) return Done(s.Code(), "prepare the writes");
     }
@@ -214,9 +213,8 @@ THistoryResult THistoryStore::WriteExpectation(THistorySeriesKey key,
   return Done(UpsertExpectation_.Run(), "write an expectation");
 }
 
-std::optional<int64_t> THistoryStore::FirstTime(TSqliteStatement& statement,
-                                                THistorySeriesKey key, std::optional<int64_t> t,
-                                                int& code) {
+std::optional<int64_t> THistoryStore::FirstTime(TSqliteStatement& statement, THistorySeriesKey key,
+                                                std::optional<int64_t> t, int& code) {
   BindKey(statement, key);
   if (t) statement.Bind(3, *t);
   code = statement.Step();

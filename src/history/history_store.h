@@ -67,10 +67,10 @@ class THistoryStore {
   TSqliteDb Db_;
   QString Path_;
   std::array<TSqliteStatement, kHistoryResolutionCount> UpsertRows_;
-  std::array<TSqliteStatement, kHistoryResolutionCount> RollUp_;     // by target
-  std::array<TSqliteStatement, kHistoryResolutionCount> LatestRow_;  // max(t)
-  std::array<TSqliteStatement, kHistoryResolutionCount> OldestRow_;  // min(t)
-  std::array<TSqliteStatement, kHistoryResolutionCount> NthRow_;     // t of row k from ?3 on
+  std::array<TSqliteStatement, kHistoryResolutionCount> RollUp_;      // by target
+  std::array<TSqliteStatement, kHistoryResolutionCount> LatestRow_;   // max(t)
+  std::array<TSqliteStatement, kHistoryResolutionCount> OldestRow_;   // min(t)
+  std::array<TSqliteStatement, kHistoryResolutionCount> NthRow_;      // t of row k from ?3 on
   std::array<TSqliteStatement, kHistoryResolutionCount> NthExpired_;  // t of row k before ?3
   std::array<TSqliteStatement, kHistoryResolutionCount> DeleteBefore_;
   TSqliteStatement UpsertSite_;

@@ -14,9 +14,8 @@ constexpr int kExpiryStepsPerWake = 8;
 // The start of the oldest row of `r` to keep: whole periods of the next coarser resolution, so
 // that a coarser row is never recomputed from a period that lost part of its finer rows.
 int64_t CutOff(int64_t nowMs, THistoryResolution r, const THistoryRetention& retention) {
-  const int64_t period = ResolutionPeriodMs(r == THistoryResolution::hr10s
-                                                ? THistoryResolution::hr1min
-                                                : THistoryResolution::hr15min);
+  const int64_t period = ResolutionPeriodMs(
+      r == THistoryResolution::hr10s ? THistoryResolution::hr1min : THistoryResolution::hr15min);
   const int64_t cut = nowMs - retention.For(r);
   return cut - ((cut % period) + period) % period;
 }
@@ -105,10 +104,10 @@ void THistoryWriter::Run() {
 bool THistoryWriter::TakeWork(TWork& work, bool& quit) {
   std::unique_lock lock(Mutex_);
   if (quit && Inbox_.Empty() && work.Empty()) return false;
-  const TClock::time_point due = HasStopped()                           ? TClock::time_point::max()
-                                 : !work.Empty()                        ? RetryAt_
-                                 : Expiring_.empty()                    ? MaintenanceDue_
-                                                                        : TClock::now();
+  const TClock::time_point due = HasStopped()        ? TClock::time_point::max()
+                                 : !work.Empty()     ? RetryAt_
+                                 : Expiring_.empty() ? MaintenanceDue_
+                                                     : TClock::now();
   Wake_.wait_until(lock, due, [&] { return Quit_ || !Inbox_.Empty(); });
   if (work.Empty()) {
     std::swap(work, Inbox_);  // the inbox takes over the emptied vectors and their capacity

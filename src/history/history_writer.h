@@ -24,9 +24,9 @@ namespace qv {
 struct THistoryRecorderOptions {
   QString Path;
   THistoryRetention Retention;
-  THistoryOpenOptions Open;                      // Create and MoveAsideUnusable stay on
+  THistoryOpenOptions Open;                               // Create and MoveAsideUnusable stay on
   std::chrono::milliseconds MaintenanceInterval{60'000};  // between retention passes
-  std::function<int64_t()> ClockMs;              // wall clock (ms since the epoch); any thread
+  std::function<int64_t()> ClockMs;  // wall clock (ms since the epoch); any thread
 };
 
 // A finished 10 s period of one site's frequency.
@@ -39,7 +39,7 @@ struct THistoryBucket {
 class THistoryWriter {
  public:
   struct TCallbacks {
-    std::function<void(const QString& notice)> MovedAside;  // an unusable file was replaced
+    std::function<void(const QString& notice)> MovedAside;      // an unusable file was replaced
     std::function<void(const THistoryResult& reason)> Stopped;  // once; nothing more is written
   };
   // Starts the thread, which opens the file. The callbacks run on the writer's thread.
@@ -90,7 +90,7 @@ class THistoryWriter {
 
   std::mutex Mutex_;
   std::condition_variable Wake_;
-  TWork Inbox_;  // guarded by Mutex_
+  TWork Inbox_;        // guarded by Mutex_
   bool Quit_ = false;  // guarded by Mutex_
   std::thread Thread_;
 };

@@ -73,8 +73,7 @@ TSqliteDb::~TSqliteDb() { Close(); }
 
 int TSqliteDb::Open(const QString& path, bool create, int busyTimeoutMs) {
   Close();
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
-                    SQLITE_OPEN_NOMUTEX;
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
   const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &Db_, flags, nullptr);
   if (Db_) {
     sqlite3_extended_result_codes(Db_, 0);
@@ -132,11 +131,10 @@ THistoryResult SqliteResult(int code, const TSqliteDb& db, const QString& what,
                             const QString& path) {
   const THistoryStatus status = StatusOfSqliteCode(code);
   if (status == THistoryStatus::Ok) return {};
-  const QString reason = status == THistoryStatus::DiskFull
-                             ? QStringLiteral("the disk is full")
-                             : db.ErrorText();
-  return THistoryResult::Fail(status, QStringLiteral("History %1: cannot %2: %3")
-                                          .arg(path, what, reason));
+  const QString reason =
+      status == THistoryStatus::DiskFull ? QStringLiteral("the disk is full") : db.ErrorText();
+  return THistoryResult::Fail(status,
+                              QStringLiteral("History %1: cannot %2: %3").arg(path, what, reason));
 }
 
 int64_t EncodeHundredths(double value) {

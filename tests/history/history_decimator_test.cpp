@@ -55,8 +55,8 @@ TEST(HistoryDecimatorTest, SparseRowsKeepTheirOwnTimesAndGapsStayEmpty) {
   THistoryDecimator decimator(0, 1'000'000, 1000);
   decimator.Add({10'500, 1, 2, 3, 1});
   decimator.Add({900'000, 4, 5, 6, 1});
-  EXPECT_EQ(decimator.Take(), (std::vector<THistoryPoint>{{10'500, 1, 2, 3, 1},
-                                                          {900'000, 4, 5, 6, 1}}));
+  EXPECT_EQ(decimator.Take(),
+            (std::vector<THistoryPoint>{{10'500, 1, 2, 3, 1}, {900'000, 4, 5, 6, 1}}));
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST_F(HistoryOpenTest, NewEmptyOrVersionZeroFileIsBroughtToTheCurrentSchema) {
   const Case cases[] = {
       {"no file", [] {}},
       {"empty file", [&] { qvtest::WriteDirect(Path(), {}); }},
-      {"SQLite file of version 0 without tables", [&] { Exec(Path(), "PRAGMA user_version = 0; VACUUM"); }},
+      {"SQLite file of version 0 without tables",
+       [&] { Exec(Path(), "PRAGMA user_version = 0; VACUUM"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -65,7 +66,8 @@ TEST_F(HistoryOpenTest, NewEmptyOrVersionZeroFileIsBroughtToTheCurrentSchema) {
     }
     EXPECT_EQ(qvtest::QueryInt(Path(), QStringLiteral("PRAGMA user_version")), 1);
     EXPECT_EQ(qvtest::QueryInt(Path(), QStringLiteral("PRAGMA application_id")), 0x51563733);
-    EXPECT_EQ(qvtest::QueryText(Path(), QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    EXPECT_EQ(qvtest::QueryText(Path(), QStringLiteral("PRAGMA journal_mode")),
+              QStringLiteral("wal"));
     EXPECT_EQ(qvtest::QueryInt(Path(), QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE "
                                                       "name IN ('rows_10s', 'rows_1min', "
                                                       "'rows_15min', 'history_10s', 'sites', "
@@ -76,14 +78,16 @@ TEST_F(HistoryOpenTest, NewEmptyOrVersionZeroFileIsBroughtToTheCurrentSchema) {
 }
 
 TEST_F(HistoryOpenTest, FileOfANewerVersionIsRefusedAndLeftAlone) {
-  Exec(Path(), "PRAGMA application_id = 1364604723; PRAGMA user_version = 2; "
-               "CREATE TABLE future (x)");
+  Exec(Path(),
+       "PRAGMA application_id = 1364604723; PRAGMA user_version = 2; "
+       "CREATE TABLE future (x)");
   const QByteArray before = qvtest::ReadAll(Path());
   {
     qv::TSqliteDb db;
     const qv::THistoryOpened opened = qv::OpenHistoryFile(db, Path(), {});
     EXPECT_EQ(opened.Result.Status, THistoryStatus::TooNew);
-    EXPECT_TRUE(opened.Result.Message.contains(QLatin1String("newer version"))) << opened.Result.Message.toStdString();
+    EXPECT_TRUE(opened.Result.Message.contains(QLatin1String("newer version")))
+        << opened.Result.Message.toStdString();
     EXPECT_FALSE(db.IsOpen());
   }
   {
@@ -126,17 +130,21 @@ TEST_F(HistoryOpenTest, UnusableFileIsMovedAsideWithAMessageAndANewOneStarted) {
   const Case cases[] = {
       {"random bytes", [&] { qvtest::WriteDirect(Path(), RandomBytes(20'000)); },
        THistoryStatus::Damaged, ".damaged-", "not a database"},
-      {"a text file", [&] { qvtest::WriteDirect(Path(), QByteArray("site,rf\nHill,54.2\n").repeated(300)); },
+      {"a text file",
+       [&] { qvtest::WriteDirect(Path(), QByteArray("site,rf\nHill,54.2\n").repeated(300)); },
        THistoryStatus::Damaged, ".damaged-", "not a database"},
       {"another program's database",
-       [&] { Exec(Path(), "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('x')"); },
+       [&] {
+         Exec(Path(), "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('x')");
+       },
        THistoryStatus::Foreign, ".foreign-", "another program"},
-      {"a history with a damaged first page", damagedHistory, THistoryStatus::Damaged,
-       ".damaged-", "malformed"},
+      {"a history with a damaged first page", damagedHistory, THistoryStatus::Damaged, ".damaged-",
+       "malformed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    for (const QString& name : QDir(Dir.path()).entryList(QDir::Files)) QFile::remove(Dir.filePath(name));
+    for (const QString& name : QDir(Dir.path()).entryList(QDir::Files))
+      QFile::remove(Dir.filePath(name));
     c.Prepare();
     const QByteArray original = qvtest::ReadAll(Path());
 
@@ -149,7 +157,10 @@ TEST_F(HistoryOpenTest, UnusableFileIsMovedAsideWithAMessageAndANewOneStarted) {
     ASSERT_TRUE(qvtest::WaitUntil([&] { return !moved.isEmpty(); }));
     const QString message = moved.at(0).at(0).toString();
     EXPECT_TRUE(message.contains(QLatin1String(c.Says))) << message.toStdString();
-    const QStringList aside = QDir(Dir.path()).entryList({QStringLiteral("history.sqlite") + QLatin1String(c.Suffix) + QStringLiteral("*")}, QDir::Files);
+    const QStringList aside = QDir(Dir.path())
+                                  .entryList({QStringLiteral("history.sqlite") +
+                                              QLatin1String(c.Suffix) + QStringLiteral("*")},
+                                             QDir::Files);
     ASSERT_EQ(aside.size(), 1) << aside.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(message.contains(Dir.filePath(aside[0]))) << message.toStdString();
     EXPECT_EQ(qvtest::ReadAll(Dir.filePath(aside[0])), original);

@@ -70,8 +70,7 @@ TEST_F(HistoryProcessTest, KillLosesAtMostTheLastPeriodsAndNeverTheFile) {
   // Only the period being summed is lost: the newest row's period ends at most 10 s before the
   // last frame fed, plus 4 s of the child's time (1 s of real time) for the writer to commit.
   EXPECT_GE(*newest + 10'000, fed - 10'000 - 4'000) << "fed " << fed << ", newest " << *newest;
-  EXPECT_EQ(qvtest::QueryInt(Path(), QStringLiteral("SELECT min(t) FROM rows_10s")),
-            kChildStartMs);
+  EXPECT_EQ(qvtest::QueryInt(Path(), QStringLiteral("SELECT min(t) FROM rows_10s")), kChildStartMs);
 }
 
 TEST_F(HistoryProcessTest, TwoProgramsRecordIntoOneFileAtOnce) {

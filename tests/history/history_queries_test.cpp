@@ -150,8 +150,9 @@ TEST_F(HistoryQueriesTest, SitesNamedListsEveryIdOfARepeatedName) {
   ASSERT_TRUE(Store.WriteSeries({9, 95'000}, QStringLiteral("Tower"), kT0, kT0 + 20'000).Ok());
   ASSERT_TRUE(Store.WriteSeries({5, 95'000}, QStringLiteral("Old name"), kT0, kT0 + 10'000).Ok());
   ASSERT_TRUE(Store.WriteSeries({5, 95'000}, QStringLiteral("Mast"), kT0, kT0 + 20'000).Ok());
-  ASSERT_TRUE(Store.WriteEvent({kT0, 6, QStringLiteral("Tower"), 0, QStringLiteral("link"),
-                                QStringLiteral("raised"), 0, 0})
+  ASSERT_TRUE(Store
+                  .WriteEvent({kT0, 6, QStringLiteral("Tower"), 0, QStringLiteral("link"),
+                               QStringLiteral("raised"), 0, 0})
                   .Ok());
   Commit();
   qv::THistoryReader reader(Path());

@@ -93,8 +93,7 @@ TEST_F(HistoryRecorderTest, PeriodsAndRollupsHoldMinimumMeanAndMaximumOfTheSampl
   ASSERT_EQ(rows.Value.size(), 2u);
   EXPECT_EQ(rows.Value[0].Count, 350);
   EXPECT_EQ(rows.Value[1].Count, 500);
-  EXPECT_EQ(reader.Rows({kSite, kKHz}, 0, THistoryResolution::hr1min, kT0 + 60'000,
-                        kT0 + 120'000)
+  EXPECT_EQ(reader.Rows({kSite, kKHz}, 0, THistoryResolution::hr1min, kT0 + 60'000, kT0 + 120'000)
                 .Value.at(0)
                 .Count,
             3000);
@@ -132,7 +131,8 @@ TEST_F(HistoryRecorderTest, RetentionRemovesExpiredRowsInWholeCoarserPeriods) {
   const int64_t cut1min = floorTo(end - 10 * 60'000, 900'000);
   const int64_t cut15min = floorTo(end - 60 * 60'000, 900'000);
   const auto oldest = [&](const char* table) {
-    return qvtest::QueryInt(Path(), QStringLiteral("SELECT min(t) FROM %1").arg(QLatin1String(table)));
+    return qvtest::QueryInt(Path(),
+                            QStringLiteral("SELECT min(t) FROM %1").arg(QLatin1String(table)));
   };
   ASSERT_TRUE(qvtest::WaitUntil(
       [&] {
@@ -198,7 +198,8 @@ TEST_P(HistoryFullDiskTest, FullDiskStopsRecordingWithOneMessage) {
   }
   // What was written before stays readable.
   qv::THistoryReader reader(path);
-  const auto rows = reader.Rows({0, kKHz}, 0, THistoryResolution::hr10s, 0, std::numeric_limits<int64_t>::max());
+  const auto rows =
+      reader.Rows({0, kKHz}, 0, THistoryResolution::hr10s, 0, std::numeric_limits<int64_t>::max());
   EXPECT_TRUE(rows.Ok()) << rows.Result.Message.toStdString();
   EXPECT_FALSE(rows.Value.empty());
 }

@@ -43,11 +43,11 @@ int main(int argc, char** argv) {
                        std::fflush(stdout);
                        status = 1;
                      });
-      for (int64_t frame = 0; endMs < 0 || kStartMs + frame * kFrameMs < endMs; ++frame) {
+    for (int64_t frame = 0; endMs < 0 || kStartMs + frame * kFrameMs < endMs; ++frame) {
       now = kStartMs + frame * kFrameMs;
       for (int s = 0; s < series; ++s) {
-        qv::THistorySample sample{now.load(), siteId, QStringLiteral("Site %1").arg(siteId),
-                                  87'500 + 100 * s, {}};
+        qv::THistorySample sample{
+            now.load(), siteId, QStringLiteral("Site %1").arg(siteId), 87'500 + 100 * s, {}};
         for (size_t q = 0; q < sample.Values.size(); ++q) {
           sample.Values[q] = siteId * 10.0 + static_cast<double>((frame + q) % 7);
         }
