@@ -39,7 +39,7 @@ class THistoryRecorder : public QObject {
   void FinishAll();
 
   bool IsRecording() const { return !Writer_->HasStopped(); }
-  // Why recording stopped; Ok while it goes on.
+  // Why recording stopped; Ok until recordingStopped has been emitted.
   THistoryResult StopReason() const { return StopReason_; }
 
  Q_SIGNALS:

@@ -113,6 +113,28 @@ TEST_F(HistoryQueriesTest, ChartOfADayKeepsAOneRowPeak) {
   }
 }
 
+// Two programs recording one site's frequency (or a clock stepped back) write one period twice.
+TEST_F(HistoryQueriesTest, RowsOfOnePeriodWrittenTwiceAreMerged) {
+  const qv::THistorySeriesKey key{5, 95'000};
+  qv::THistoryRow first;
+  first.TimeMs = kT0;
+  first.Count = 100;
+  first.Cells.fill({10, 20, 30});
+  first.Cells[9] = {};  // no RDS in the first write
+  qv::THistoryRow second = first;
+  second.Count = 300;
+  second.Cells.fill({5, 24, 28});
+  ASSERT_TRUE(Store.WriteRow(THistoryResolution::hr10s, key, first).Ok());
+  ASSERT_TRUE(Store.WriteRow(THistoryResolution::hr10s, key, second).Ok());
+  Commit();
+  qv::THistoryReader reader(Path());
+  const auto rows = reader.Rows(key, 0, THistoryResolution::hr10s, 0, kMax);
+  ASSERT_EQ(rows.Value.size(), 1u);
+  EXPECT_EQ(rows.Value[0], (qv::THistoryPoint{kT0, 5, (20 * 100 + 24 * 300) / 400.0, 30, 400}));
+  EXPECT_EQ(reader.Rows(key, 9, THistoryResolution::hr10s, 0, kMax).Value.at(0),
+            (qv::THistoryPoint{kT0, 5, 24, 28, 400}));
+}
+
 TEST_F(HistoryQueriesTest, EventsReadBackBySiteAndRangeInTimeOrder) {
   Commit();
   const double nan = std::numeric_limits<double>::quiet_NaN();
