@@ -149,6 +149,8 @@ TEST_F(HistoryRecorderTest, RetentionRemovesExpiredRowsInWholeCoarserPeriods) {
 
 // Recording onto a full disk: a tiny tmpfs (when this process may mount one) and the file's page
 // limit, which makes SQLite fail the same way.
+const QString kCountRows = QStringLiteral("SELECT count(*) FROM rows_10s");
+
 class HistoryFullDiskTest : public qvtest::HistoryFileTest,
                             public testing::WithParamInterface<bool> {
  protected:
@@ -180,6 +182,8 @@ TEST_P(HistoryFullDiskTest, FullDiskStopsRecordingWithOneMessage) {
       Now = t;
       recorder->FinishEndedPeriods(t);
     };
+    recordPeriod();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return qvtest::QueryInt(path, kCountRows) == 100; }));
     ASSERT_TRUE(qvtest::WaitUntil(
         [&] {
           recordPeriod();
@@ -198,10 +202,9 @@ TEST_P(HistoryFullDiskTest, FullDiskStopsRecordingWithOneMessage) {
   }
   // What was written before stays readable.
   qv::THistoryReader reader(path);
-  const auto rows =
-      reader.Rows({0, kKHz}, 0, THistoryResolution::hr10s, 0, std::numeric_limits<int64_t>::max());
+  const auto rows = reader.Rows({0, kKHz}, 0, THistoryResolution::hr10s, 0, kT0 + 10'000);
   EXPECT_TRUE(rows.Ok()) << rows.Result.Message.toStdString();
-  EXPECT_FALSE(rows.Value.empty());
+  EXPECT_EQ(rows.Value.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Medium, HistoryFullDiskTest, testing::Values(false, true),
