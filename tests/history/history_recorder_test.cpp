@@ -106,8 +106,13 @@ TEST_F(HistoryRecorderTest, PeriodOfASiteThatFellSilentIsWrittenOnceItEnded) {
   const auto rowsNow = [&] {
     return reader.Rows({kSite, kKHz}, 7, THistoryResolution::hr10s, 0, kT0 + 60'000).Value;
   };
-  qvtest::Spin(1200);
-  EXPECT_TRUE(rowsNow().empty());  // the period has not ended by the recorder's clock
+  // Not before the period ended: an event handed over afterwards arrives, the row does not.
+  recorder->FinishEndedPeriods(kT0 + 9999);
+  recorder->RecordEvent({kT0 + 9999, kSite, QStringLiteral("Site"), kKHz, QStringLiteral("rds"),
+                         QStringLiteral("raised"), 0, 1});
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return reader.Events(kSite).Value.size() == 1; }));
+  EXPECT_TRUE(rowsNow().empty());
+  // The recorder's own timer finishes it once its clock has passed the period's end.
   Now = kT0 + 10'000;
   ASSERT_TRUE(qvtest::WaitUntil([&] { return !rowsNow().empty(); }, 5000));
   EXPECT_EQ(rowsNow()[0], (qv::THistoryPoint{kT0, 42.5, 42.5, 42.5, 1}));
