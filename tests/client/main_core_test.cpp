@@ -37,12 +37,13 @@ struct ViewRecorder {
   std::map<const TDeviceSession*, int> Dismissed;
 };
 
-// Sites named `names`; the device of site i listens on ports 7300 + 3i (data) and 7301 + 3i.
+// Sites named `names`; the device of site i listens on ports 7300 + 3i (data) and 7301 + 3i and
+// takes the simulator's default password.
 std::vector<qvtest::SiteJson> Sites(const QStringList& names) {
   std::vector<qvtest::SiteJson> sites;
   for (int i = 0; i < names.size(); ++i)
-    sites.push_back(
-        {names[i].toUtf8(), 200 + 40 * i, 150 + 20 * i, 7300 + 3 * i, 7301 + 3 * i, {}});
+    sites.push_back({names[i].toUtf8(), 200 + 40 * i, 150 + 20 * i, 7300 + 3 * i, 7301 + 3 * i,
+                     {}, "qv7300"});
   return sites;
 }
 
@@ -357,7 +358,8 @@ TEST_F(MainCoreTest, AtMostOneSiteIsConnected) {
   EXPECT_FALSE(Shown(first));
   EXPECT_EQ(Dismissed(first), 1);
   EXPECT_TRUE(Shown(second));
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return second->LastStatus() == stConnected; }, 15000));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return second->LastStatus() == stConnected; }, 15000))
+      << core_->FindSession(second)->Core().StatusStrip().Text.toStdString();
   EXPECT_FALSE(first->IsConnected());
   EXPECT_EQ(MarkerColourOf(first), RgbColor(255, 0, 0)) << "disconnected";
 
@@ -408,7 +410,9 @@ TEST_F(MainCoreTest, ConnectingASiteCancelsAnotherSitesPendingStatusCheck) {
     core_->ConnectSite(prompt);
     EXPECT_FALSE(lateCore.Choosing());
     EXPECT_FALSE(Shown(late));
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return prompt->LastStatus() == stConnected; }, 15000));
+    const TDeviceCore& promptCore = core_->FindSession(prompt)->Core();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return promptCore.ControlsEnabled(); }, 15000))
+        << promptCore.StatusStrip().Text.toStdString();
     // Well past the late answer: nothing of the cancelled attempt may happen.
     EXPECT_FALSE(qvtest::WaitUntil(
         [&] { return late->IsConnected() || lateStates.count() > 0 || lateBusy.count() > 0; },
