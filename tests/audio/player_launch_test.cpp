@@ -1,0 +1,79 @@
+// Starting a program and learning how it ended, as the audio manager does with xdg-open.
+#include "audio/player_launch.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QProcess>
+#include <memory>
+#include <optional>
+
+#include "tests/support/wait.h"
+
+namespace qv {
+namespace {
+
+TEST(StartWatched, ReportsHowTheProgramEnded) {
+  struct Case {
+    const char* Name;
+    QString Program;
+    QStringList Args;
+    bool Ok;
+    int Code;
+  };
+  const Case cases[] = {
+      {"exit 0", QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")}, true, 0},
+      {"no application",
+       QStringLiteral("sh"),
+       {QStringLiteral("-c"), QStringLiteral("exit 3")},
+       false,
+       3},
+      {"application failed",
+       QStringLiteral("sh"),
+       {QStringLiteral("-c"), QStringLiteral("exit 4")},
+       false,
+       4},
+      {"not installed",
+       QStringLiteral("/nonexistent/xdg-open"),
+       {},
+       false,
+       int(QProcess::FailedToStart)},
+      {"crashed",
+       QStringLiteral("sh"),
+       {QStringLiteral("-c"), QStringLiteral("kill -9 $$")},
+       false,
+       int(QProcess::Crashed)},
+  };
+  for (const Case& c : cases) {
+    QObject owner;
+    int calls = 0;
+    std::optional<TLaunchResult> result;
+    StartWatched(c.Program, c.Args, &owner, [&](TLaunchResult r) {
+      ++calls;
+      result = r;
+    });
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return result.has_value(); }, 20000)) << c.Name;
+    EXPECT_EQ(result->Ok, c.Ok) << c.Name;
+    EXPECT_EQ(result->Code, c.Code) << c.Name;
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return owner.children().isEmpty(); })) << c.Name;
+    EXPECT_EQ(calls, 1) << c.Name;
+  }
+}
+
+TEST(StartWatched, OwnerDestroyedFirstEndsTheProgramWithoutReport) {
+  bool called = false;
+  auto owner = std::make_unique<QObject>();
+  StartWatched(QStringLiteral("sleep"), {QStringLiteral("60")}, owner.get(),
+               [&](TLaunchResult) { called = true; });
+  auto* process = owner->findChild<QProcess*>();
+  ASSERT_NE(process, nullptr);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return process->state() == QProcess::Running; }, 20000));
+  const qint64 pid = process->processId();
+  owner.reset();
+  EXPECT_FALSE(called);
+  // The program is gone and reaped: signal 0 only asks whether the process exists.
+  EXPECT_EQ(::kill(pid_t(pid), 0), -1);
+}
+
+}  // namespace
+}  // namespace qv
