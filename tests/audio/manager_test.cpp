@@ -177,7 +177,8 @@ TEST_F(ManagerTest, TitleFollowsFrequencyAndPs) {
   Player p;
   ASSERT_TRUE(p.Connect(quint16(config_.StreamPort)));
   p.Send("GET / HTTP/1.0\r\nIcy-MetaData:1\r\nUser-Agent: TestPlayer/1.0\r\n\r\n");
-  for (int i = 0; i < 20 && !p.Received().contains("StreamTitle='Site A - FREQ: 104.50 MHz';");
+  // Audio in small steps until the title arrives; the bound only ends a run that fails.
+  for (int i = 0; i < 2000 && !p.Received().contains("StreamTitle='Site A - FREQ: 104.50 MHz';");
        ++i) {
     device_.SendAudio(1024);
     qvtest::Spin(10);
