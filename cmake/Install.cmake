@@ -36,8 +36,9 @@ foreach(size ${QV_ICON_SIZES})
 endforeach()
 add_custom_target(qv_icons ALL DEPENDS ${icon_files})
 
+# The catalogues are compiled into the locale folder's build folder; its CMakeFiles stay behind.
 install(DIRECTORY ${QV_LOCALE_OUTPUT_DIR}/ DESTINATION ${CMAKE_INSTALL_LOCALEDIR}
-        FILES_MATCHING PATTERN "core.mo")
+        FILES_MATCHING PATTERN "core.mo" PATTERN "CMakeFiles" EXCLUDE)
 
 # The release: the newest entry of the Debian changelog, which must name the project's version.
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog changelog_lines)
@@ -118,10 +119,12 @@ set(CPACK_PACKAGE_VENDOR "QV7300 Client developers")
 set(CPACK_PACKAGE_CONTACT
     "QV7300 Client maintainers <maintainers@users.noreply.c-seed-db416a62.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client for a fleet of FM broadcast monitoring receivers")
+# The extended description in lines of Debian's width (80 columns with the leading space).
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Lists the QV7300 receivers of a fleet and shows them on a map, connects to a site, "
-       "shows live meters, RDS, charts and band scans, and relays a site's audio to a local "
-       "player.")
+       "Lists the QV7300 receivers of a fleet and shows them on a map, connects to a\n"
+       "site, shows live meters, RDS, charts and band scans, and relays a site's audio\n"
+       "to a local player. The command-line tool qv7300ctl runs the same logic without\n"
+       "windows, for scripts, logging and nightly reports.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)

@@ -59,5 +59,5 @@ run_check(${DESKTOP_FILE_VALIDATE} ${root}/usr/share/applications/qv7300cl.deskt
 run_check(${APPSTREAMCLI} validate --no-net ${metainfo})
 # A warning the package keeps is overridden, with its reason, in packaging/lintian-overrides
 # (and listed in docs/install.md); any other warning fails as an error does.
-run_check(${LINTIAN} --fail-on error,warning --no-tag-display-limit ${debs})
+run_check(${LINTIAN} --fail-on error,warning --tag-display-limit 0 ${debs})
 message(STATUS "${debs}\n${fields}")

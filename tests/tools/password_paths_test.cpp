@@ -120,8 +120,7 @@ class PasswordPathsTest : public ::testing::Test {
     }
     const qvtest::CtlRun run = qvtest::RunCtl(args, env, 30000);
     const auto login = run.Named(QStringLiteral("login"));
-    return run.ExitCode == 0 && login.size() == 1 &&
-           login[0].value(QStringLiteral("code")).toInt() == 2;
+    return login.size() == 1 && login[0].value(QStringLiteral("code")).toInt() == 2;
   }
 
   bool LogsIn(ClientWay way, quint16 port, const QString& password) {

@@ -12,11 +12,14 @@ namespace {
 
 // The commands and options: on stdout when asked for (--help), else on stderr with status 64.
 int Usage(std::FILE* out, int status) {
-  std::fprintf(out,
-               "Usage: qv7300ctl COMMAND [ARGS...]\n"
-               "The QV7300 client's logic without windows, for scripts, logging and checks.\n\n"
-               "Commands:\n");
-  for (const qvctl::Command* c : qvctl::AllCommands()) std::fprintf(out, "  %s\n", c->Usage);
+  std::fprintf(out, "Usage: qv7300ctl COMMAND [ARGS...]\n\nCommands:\n");
+  // Two columns, the command and its arguments, as help2man reads a table for the manual page.
+  for (const qvctl::Command* c : qvctl::AllCommands()) {
+    const QByteArray usage(c->Usage);
+    const QByteArray name(c->Name);
+    const QByteArray args = usage.startsWith(name + ' ') ? usage.mid(name.size() + 1) : usage;
+    std::fprintf(out, "  %-10s %s\n", c->Name, args.constData());
+  }
   std::fprintf(out,
                "\nOptions:\n"
                "  -h, --help     Show this help and end.\n"
