@@ -111,7 +111,7 @@ TEST(Balloon, HideDelayHidesOnce) {
   clock.start();
   balloon.show();
   EXPECT_TRUE(qvtest::WaitUntil([&] { return !balloon.isVisible(); }, 30000));
-  EXPECT_GE(clock.elapsed(), 200);
+  EXPECT_GE(clock.elapsed(), 190);  // a coarse Qt timer may fire up to 5 % early
   EXPECT_EQ(dismissed.count(), 1);
   EXPECT_EQ(balloon.HideTimeLeft(), -1);
 }
