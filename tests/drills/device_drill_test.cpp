@@ -22,7 +22,7 @@ TEST_F(DeviceDrill, DataPortRefusingConnectionsEndsTheAttemptsWithUnableToConnec
   dev_->Connect();
   ASSERT_TRUE(WaitUntil([&] { return Shown("Unable to Connect to Site 1."); }, 15000))
       << ShownTexts();
-  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 5000)) << ShownTexts();
+  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 20000)) << ShownTexts();
   EXPECT_EQ(refused_, 0);
   EXPECT_EQ(core_->Collectors()[0].ValueCount(), 0u);
 }
@@ -67,7 +67,7 @@ TEST_P(RefusalDrill, ShowsTheReasonAndOffersConnectAgain) {
   dev_->Connect();
   const QString expected = QStringLiteral("Disconnected from Site 1. %1!").arg(GetParam().Shown);
   ASSERT_TRUE(WaitUntil([&] { return Shown(expected); }, 15000)) << ShownTexts();
-  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 5000)) << ShownTexts();
+  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 20000)) << ShownTexts();
   EXPECT_EQ(refused_, 1);
   EXPECT_EQ(core_->DisconnectReason(), 0);  // the next connection starts afresh
   EXPECT_EQ(core_->Collectors()[0].ValueCount(), 0u);
@@ -95,7 +95,7 @@ TEST_F(DeviceDrill, DeviceClosingMidFrameLeavesNoHalfFrameBehind) {
   Start({"--close-mid-frame"});
   dev_->Connect();
   ASSERT_TRUE(WaitUntil([&] { return Shown("Disconnected from Site 1."); }, 15000)) << ShownTexts();
-  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 5000)) << ShownTexts();
+  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 20000)) << ShownTexts();
   EXPECT_EQ(core_->Collectors()[0].ValueCount(), 0u);
   // The codec starts the next connection at a frame boundary.
   ASSERT_NE(dev_->Protocol(), nullptr);

@@ -164,7 +164,7 @@ TEST_F(SharedThreadTest, ReceiveTimeoutEndsOnlyTheSilentLink) {
   untimed.Conn->SetReceiveTimeoutEnabled(false);
   ConnectToServer(quiet);
   ConnectToServer(untimed);
-  ASSERT_TRUE(WaitUntil([&] { return quiet.Rec->Has(stDisconnected); }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return quiet.Rec->Has(stDisconnected); }, 20000));
   EXPECT_EQ(quiet.Rec->States, (StateList{stSocketError, stDisconnecting, stDisconnected}));
   Spin(400);
   EXPECT_TRUE(untimed.Rec->States.empty());

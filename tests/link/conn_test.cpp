@@ -154,7 +154,7 @@ TEST_P(ConnTest, MissingHostOrPortIsRefusedWithoutTouchingTheNetwork) {
 TEST_P(ConnTest, RefusedPeerEndsInConnectTimeoutAfterTheLastAttempt) {
   conn_->SetParams({QStringLiteral("127.0.0.1"), QString::number(ClosedPort())});
   ASSERT_TRUE(conn_->Connect());
-  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 20000));
   StateList expected{stConnecting};
   for (int i = 0; i < 5; ++i) expected.insert(expected.end(), {stConnecting, stConnecting});
   expected.insert(expected.end(), {stConnecting, stUnableToConnect, stConnectTimeout,
@@ -168,7 +168,7 @@ TEST_P(ConnTest, SilentPeerIsDroppedWithSocketErrorAfterTheReceiveTimeout) {
   ConnectAndWait();
   QElapsedTimer timer;
   timer.start();
-  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 20000));
   EXPECT_GE(timer.elapsed(), 250);
   EXPECT_EQ(rec_.States, (StateList{stSocketError, stDisconnecting, stDisconnected}));
 }

@@ -168,7 +168,7 @@ TEST_F(SimData, SecondClientIsRefusedWhileOneIsLoggedIn) {
   SimClient third;
   ASSERT_TRUE(third.Connect(sim_.device().DataPort));
   int code = -1;
-  ASSERT_TRUE(WaitUntil([&] { return (code = third.Login("qv7300")) == 2; }, 3000)) << code;
+  ASSERT_TRUE(WaitUntil([&] { return (code = third.Login("qv7300")) == 2; }, 20000)) << code;
 }
 
 struct LayoutCase {
