@@ -16,39 +16,25 @@ namespace {
 TEST(StartWatched, ReportsHowTheProgramEnded) {
   struct Case {
     const char* Name;
-    QString Program;
-    QStringList Args;
+    const char* Program;
+    const char* Script;  // for sh -c; null: no arguments
     bool Ok;
     int Code;
   };
   const Case cases[] = {
-      {"exit 0", QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")}, true, 0},
-      {"no application",
-       QStringLiteral("sh"),
-       {QStringLiteral("-c"), QStringLiteral("exit 3")},
-       false,
-       3},
-      {"application failed",
-       QStringLiteral("sh"),
-       {QStringLiteral("-c"), QStringLiteral("exit 4")},
-       false,
-       4},
-      {"not installed",
-       QStringLiteral("/nonexistent/xdg-open"),
-       {},
-       false,
-       int(QProcess::FailedToStart)},
-      {"crashed",
-       QStringLiteral("sh"),
-       {QStringLiteral("-c"), QStringLiteral("kill -9 $$")},
-       false,
-       int(QProcess::Crashed)},
+      {"exit 0", "sh", "exit 0", true, 0},
+      {"no application", "sh", "exit 3", false, 3},
+      {"application failed", "sh", "exit 4", false, 4},
+      {"not installed", "/nonexistent/xdg-open", nullptr, false, int(QProcess::FailedToStart)},
+      {"crashed", "sh", "kill -9 $$", false, int(QProcess::Crashed)},
   };
   for (const Case& c : cases) {
     QObject owner;
     int calls = 0;
     std::optional<TLaunchResult> result;
-    StartWatched(c.Program, c.Args, &owner, [&](TLaunchResult r) {
+    const QStringList args =
+        c.Script ? QStringList{QStringLiteral("-c"), QString::fromLatin1(c.Script)} : QStringList();
+    StartWatched(QString::fromLatin1(c.Program), args, &owner, [&](TLaunchResult r) {
       ++calls;
       result = r;
     });

@@ -1,5 +1,5 @@
 # Builds the Debian package with CPack, checks its files and its dependencies, and runs Debian's
-# own checks on it: lintian (no error and no warning beyond the package's overrides),
+# own checks on it: lintian (no error and no warning),
 # appstreamcli on the metainfo and desktop-file-validate on the menu entry, as installed.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DWITH_CLIENT=0|1 -DDPKG_DEB=... -DLINTIAN=...
 #         -DAPPSTREAMCLI=... -DDESKTOP_FILE_VALIDATE=... -P deb_check.cmake
@@ -57,7 +57,7 @@ endfunction()
 file(GLOB metainfo ${root}/usr/share/metainfo/*.metainfo.xml)
 run_check(${DESKTOP_FILE_VALIDATE} ${root}/usr/share/applications/qv7300cl.desktop)
 run_check(${APPSTREAMCLI} validate --no-net ${metainfo})
-# A warning the package keeps is overridden, with its reason, in packaging/lintian-overrides
-# (and listed in docs/install.md); any other warning fails as an error does.
+# A warning the package were to keep needs an override with its reason, shipped as
+# usr/share/lintian/overrides/qv7300cl, and a line in docs/install.md; any other fails the test.
 run_check(${LINTIAN} --fail-on error,warning --tag-display-limit 0 ${debs})
 message(STATUS "${debs}\n${fields}")
