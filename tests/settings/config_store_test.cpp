@@ -206,11 +206,12 @@ TEST_F(ConfigStoreTest, SavingKeepsUnknownSectionsKeysAndExistingSpelling) {
   EXPECT_EQ(loaded, c);
 }
 
-// Damaged lines used to be written back in a form that read differently: a section whose
-// closing bracket stands on a later line came back with one more line at every save, a key
-// starting with a byte-order mark, written first in the file, lost the mark on the next read,
-// and a comment behind a line that is dropped (or behind a section without a name), written
-// first, was read back as the file's comment and got blank lines after it on the next save.
+// A damaged line must not come back in a form that reads differently, or every save would change
+// the file again: a section whose closing bracket stands on a later line, a key starting with a
+// byte-order mark (written first in the file, it would lose the mark on the next read), and a
+// comment behind a dropped line or a section without a name (written first, it would be read
+// back as the file's comment). Each file saves, loads back to the same settings, and saves again
+// to the same bytes.
 TEST_F(ConfigStoreTest, DamagedNamesAreDroppedAndSavingIsStable) {
   const QByteArray files[] = {
       "[Band Analyzer]\nSTEP=2\n[Odd\nKEY=3\nMORE=4\n[Other]\nKeep=me\n",

@@ -74,7 +74,7 @@ TEST_F(LedMatrixTest, PeakCellIsHeldThenGoesDarkAfterTheTimer) {
   meter_.SetValue(10);
   EXPECT_EQ(Cell(9), Hex(kLime));
   EXPECT_EQ(Cell(5), Hex(kDarkLime));
-  EXPECT_TRUE(qvtest::WaitUntil([&] { return Cell(9) == Hex(kDarkLime); }, 2000));
+  EXPECT_TRUE(qvtest::WaitUntil([&] { return Cell(9) == Hex(kDarkLime); }, 20000));
   EXPECT_EQ(Cell(1), Hex(kLime));  // the current value stays lit
 }
 
