@@ -136,6 +136,7 @@ void TMainCore::ReleaseSessions() {
   if (audio_->CurrentDevice()) audio_->SwitchDevice(nullptr);
   for (auto& [dev, session] : sessions_) {
     session->Retire();
+    disconnect(&session->Core(), nullptr, this, nullptr);
     if (session->Views() == 0) continue;
     // A window still reads it (it goes once its dialogs have returned): the session goes after it.
     TDeviceSession* lingering = session.release();
