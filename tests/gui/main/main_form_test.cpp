@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -148,6 +149,24 @@ TEST_F(MainFormTest, SplitterArrangementsAndMinimumSize) {
     EXPECT_GE(form_->height(), TMainForm::kMinClientHeight);
     form_.reset();
   }
+}
+
+TEST_F(MainFormTest, OnFirstStartTheListShowsItsColumnsWhole) {
+  for (const char* code : {"en", "de"}) {
+    SCOPED_TRACE(code);
+    UseLanguage(QString::fromLatin1(code), LocaleFolder());
+    QFile::remove(dir_.filePath(QStringLiteral("qv7300cl.ini")));
+    Start();
+    QApplication::processEvents();
+    const QTreeView* list = form_->List();
+    const QHeaderView* header = list->header();
+    EXPECT_EQ(header->sectionViewportPosition(0), 0);
+    EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1),
+              list->viewport()->width());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "nothing to scroll";
+    form_.reset();
+  }
+  UseLanguage(QStringLiteral("en"), LocaleFolder());
 }
 
 TEST_F(MainFormTest, WindowAndMapStateSurviveARestart) {
