@@ -247,10 +247,12 @@ TEST_F(MainCoreTest, WindowsRequestsReachTheProgram) {
   EXPECT_EQ(layout.count(), 1);
   EXPECT_FALSE(core_->Config().Visuals[3].Visible);
   EXPECT_FALSE(oneSession->Core().WindowConfig().Visuals[3].Visible);
-  TConfigData saved = DefaultConfig();
-  LoadConfig(saved, core_->SettingsPath());
-  EXPECT_FALSE(saved.Visuals[3].Visible);
-  EXPECT_EQ(saved.ScanFrom, 88000);
+  // Saved on the settings writer's thread.
+  EXPECT_TRUE(qvtest::WaitUntil([&] {
+    TConfigData saved = DefaultConfig();
+    LoadConfig(saved, core_->SettingsPath());
+    return !saved.Visuals[3].Visible && saved.ScanFrom == 88000;
+  }));
 
   QSignalSpy listen(core_.get(), &TMainCore::ListenStarted);
   QSignalSpy settings(core_.get(), &TMainCore::OpenSettings);

@@ -204,9 +204,12 @@ TEST_F(MainFormTest, SettingsDialogRecordIsAppliedAndSaved) {
   QApplication::processEvents();
   EXPECT_EQ(form_->Splitter()->orientation(), Qt::Vertical);
   EXPECT_EQ(form_->List()->height(), 150);
-  TConfigData saved = DefaultConfig();
-  LoadConfig(saved, dir_.filePath(QStringLiteral("qv7300cl.ini")));
-  EXPECT_EQ(saved.Visuals[0].Color, RgbColor(12, 34, 56));
+  // Saved on the settings writer's thread.
+  EXPECT_TRUE(qvtest::WaitUntil([&] {
+    TConfigData saved = DefaultConfig();
+    LoadConfig(saved, dir_.filePath(QStringLiteral("qv7300cl.ini")));
+    return saved.Visuals[0].Color == RgbColor(12, 34, 56);
+  }));
 
   form_->SetSettingsDialog(
       [](QWidget*, const TConfigData&) { return std::optional<TConfigData>(); });
