@@ -48,6 +48,8 @@ TMainTab::TMainTab(TDeviceCore& core, QWidget* parent) : QWidget(parent), core_(
     meter->SetRange(scale.Min, scale.Max);
     meter->SetUnits(QString::fromUtf8(scale.Units));
     meter->SetGridColor(0);
+    // The cells fill the meter whatever height the window gives it.
+    meter->SetExactSize(true);
     meter->SetShowScale(scale.Step > 0);
     if (scale.Step > 0) meter->SetScaleMarks(scale.Step);
     meter->setAccessibleName(Translate(q.Caption));

@@ -240,6 +240,9 @@ TEST(DeviceFormFirstOpen, ShowsTheWholeMainTabAndTheMetersFollowTheWindow) {
     form.resize(form.width(), form.height() + 100);
     QApplication::processEvents();
     EXPECT_EQ(tab->Meter(2)->height(), before + 100);
+    // The cells fill the taller meter: the top cell ends at the meter's top edge.
+    const TLedMatrix* meter = tab->Meter(2);
+    EXPECT_LE(meter->Model().CellRect(meter->NumCells() - 1, meter->size()).top(), 2);
     EXPECT_EQ(CutOff(*tab), QString());
     form.resize(form.minimumSize());
     QApplication::processEvents();

@@ -279,7 +279,8 @@ TEST_F(MainFormTest, ADirectoryChangeWhileADeviceWindowsDialogRunsRetiresTheWind
       {"series colour",
        [](TDeviceForm& window) {
          window.Pages()->setCurrentWidget(window.SpectrumTab());
-         window.SpectrumTab()->Swatch(qtRf)->click();
+         // The pages are disabled without a connection: the swatch's signal stands for a click.
+         Q_EMIT window.SpectrumTab()->Swatch(qtRf)->clicked();
        }},
   };
   int generation = 0;
