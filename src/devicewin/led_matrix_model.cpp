@@ -18,12 +18,12 @@ QRect Edges(int left, int top, int right, int bottom) {
   return QRect(left, top, right - left, bottom - top);
 }
 
-// A tick "from a to b" drawn with MoveTo/LineTo leaves the end point out.
 // A vertical meter's scale tick runs from kTickStart to kTickEnd (exclusive) right of its cells.
 constexpr int kTickStart = 3;
 constexpr int kTickEnd = 8;
 constexpr int kMinLabelGap = 4;
 
+// A tick "from a to b" drawn with MoveTo/LineTo leaves the end point out.
 QLine HorizontalTick(int x0, int x1, int y) { return QLine(x0, y, x1 - 1, y); }
 QLine VerticalTick(int x, int y0, int y1) { return QLine(x, y0, x, y1 - 1); }
 
