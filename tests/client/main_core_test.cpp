@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -247,10 +248,12 @@ TEST_F(MainCoreTest, WindowsRequestsReachTheProgram) {
   EXPECT_EQ(layout.count(), 1);
   EXPECT_FALSE(core_->Config().Visuals[3].Visible);
   EXPECT_FALSE(oneSession->Core().WindowConfig().Visuals[3].Visible);
-  TConfigData saved = DefaultConfig();
-  LoadConfig(saved, core_->SettingsPath());
-  EXPECT_FALSE(saved.Visuals[3].Visible);
-  EXPECT_EQ(saved.ScanFrom, 88000);
+  // Saved on the settings writer's thread.
+  EXPECT_TRUE(qvtest::WaitUntil([&] {
+    TConfigData saved = DefaultConfig();
+    LoadConfig(saved, core_->SettingsPath());
+    return !saved.Visuals[3].Visible && saved.ScanFrom == 88000;
+  }));
 
   QSignalSpy listen(core_.get(), &TMainCore::ListenStarted);
   QSignalSpy settings(core_.get(), &TMainCore::OpenSettings);
@@ -324,6 +327,41 @@ TEST_F(MainCoreTest, SettingsAndMapStateSurviveTeardownAndApplySettings) {
   LoadConfig(saved, other.SettingsPath());
   EXPECT_TRUE(saved.WindowMaximized);
   EXPECT_EQ(saved.WindowWidth, 700);
+}
+
+TEST_F(MainCoreTest, WindowSettingsAreSavedInTheBackgroundAndTheExitSavesAtOnce) {
+  TConfigData config = core_->Config();
+  for (int from = 87000; from < 87100; ++from) {
+    config.ScanFrom = from;
+    core_->AdoptSettings(config);
+  }
+  const auto savedFrom = [&] {
+    TConfigData saved = DefaultConfig();
+    LoadConfig(saved, core_->SettingsPath());
+    return saved.ScanFrom;
+  };
+  EXPECT_TRUE(qvtest::WaitUntil([&] { return savedFrom() == 87099; }));
+  core_->Map().SetZoom(170);
+  ASSERT_FALSE(core_->Teardown(TWindowGeometry()));
+  TConfigData saved = DefaultConfig();
+  LoadConfig(saved, core_->SettingsPath());
+  EXPECT_EQ(saved.MapZoom, 170) << "the exit's save is complete when Teardown returns";
+}
+
+TEST_F(MainCoreTest, AFailedSaveIsShownWithItsReason) {
+  QTemporaryDir other;
+  // The settings file's name is taken by a folder: no save can replace it.
+  ASSERT_TRUE(QDir(other.path()).mkdir(QStringLiteral("qv7300cl.ini")));
+  TMainCore core(other.path());
+  QSignalSpy failed(&core, &TMainCore::SaveFailed);
+  TConfigData config = core.Config();
+  for (int from = 87000; from < 87010; ++from) {
+    config.ScanFrom = from;
+    core.AdoptSettings(config);
+  }
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return failed.count() > 0; }));
+  EXPECT_TRUE(failed.at(0).at(0).toString().contains(core.SettingsPath()));
+  EXPECT_TRUE(core.Teardown(TWindowGeometry()));
 }
 
 TEST_F(MainCoreTest, BuildWritesAnEmptyPackWhenThereIsNone) {
