@@ -88,6 +88,11 @@ void TAlarmEngine::Learn(const TAlarmSample& sample) {
   }
 }
 
+void TAlarmEngine::RestoreLearned(const TLearnedExpectations& kept) {
+  learned_.Stereo = learned_.Stereo || kept.Stereo;
+  learned_.Rds = learned_.Rds || kept.Rds;
+}
+
 TAlarmEngine::TJudgement TAlarmEngine::Judge(TAlarmKind kind, const TAlarmSample& sample,
                                              bool valid) const {
   switch (kind) {

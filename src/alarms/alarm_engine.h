@@ -77,8 +77,12 @@ class TAlarmEngine {
   bool Busy() const { return link_ == TLinkCondition::Busy; }
   int32_t FrequencyKhz() const { return frequencyKhz_; }
 
-  // What the station has shown so far, for the history to keep.
+  // What the station has shown so far, for the history to keep: compare after a call to see
+  // whether it grew. Learning only ever adds.
   TLearnedExpectations Learned() const { return learned_; }
+  // Adds what the history kept for this station to what was learned since SetStation (for a
+  // history that answers after the station started).
+  void RestoreLearned(const TLearnedExpectations& kept);
   bool StereoExpected() const { return preset_.Stereo.value_or(learned_.Stereo); }
   bool RdsExpected() const { return preset_.Rds.value_or(learned_.Rds); }
 

@@ -1,6 +1,6 @@
 #include "alarms/alarm_event.h"
 
-#include <array>
+#include "alarms/enum_names.h"
 
 namespace qv {
 
@@ -10,15 +10,10 @@ constexpr std::array<const char*, 4> kNames = {"raised", "cleared", "acknowledge
 
 }  // namespace
 
-QString AlarmStateName(TAlarmState state) {
-  return QString::fromLatin1(kNames[static_cast<size_t>(state)]);
-}
+QString AlarmStateName(TAlarmState state) { return EnumName(kNames, state); }
 
 std::optional<TAlarmState> AlarmStateFromName(QStringView name) {
-  for (size_t i = 0; i < kNames.size(); ++i) {
-    if (name == QLatin1String(kNames[i])) return static_cast<TAlarmState>(i);
-  }
-  return std::nullopt;
+  return EnumFromName<TAlarmState>(kNames, name);
 }
 
 }  // namespace qv

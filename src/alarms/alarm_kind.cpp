@@ -1,5 +1,7 @@
 #include "alarms/alarm_kind.h"
 
+#include "alarms/enum_names.h"
+
 namespace qv {
 
 namespace {
@@ -10,15 +12,10 @@ constexpr std::array<const char*, kAlarmKindCount> kNames = {
 
 }  // namespace
 
-QString AlarmKindName(TAlarmKind kind) {
-  return QString::fromLatin1(kNames[static_cast<size_t>(AlarmKindIndex(kind))]);
-}
+QString AlarmKindName(TAlarmKind kind) { return EnumName(kNames, kind); }
 
 std::optional<TAlarmKind> AlarmKindFromName(QStringView name) {
-  for (TAlarmKind kind : kAllAlarmKinds) {
-    if (name == QLatin1String(kNames[static_cast<size_t>(AlarmKindIndex(kind))])) return kind;
-  }
-  return std::nullopt;
+  return EnumFromName<TAlarmKind>(kNames, name);
 }
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #include "alarms/link_failure.h"
 
-#include <array>
+#include "alarms/enum_names.h"
 
 namespace qv {
 
@@ -12,15 +12,10 @@ constexpr std::array<const char*, 6> kNames = {
 
 }  // namespace
 
-QString LinkFailureName(TLinkFailure failure) {
-  return QString::fromLatin1(kNames[static_cast<size_t>(failure)]);
-}
+QString LinkFailureName(TLinkFailure failure) { return EnumName(kNames, failure); }
 
 std::optional<TLinkFailure> LinkFailureFromName(QStringView name) {
-  for (size_t i = 0; i < kNames.size(); ++i) {
-    if (name == QLatin1String(kNames[i])) return static_cast<TLinkFailure>(i);
-  }
-  return std::nullopt;
+  return EnumFromName<TLinkFailure>(kNames, name);
 }
 
 }  // namespace qv

@@ -342,6 +342,21 @@ TEST_F(AlarmEngineTest, PresetExpectationsOverrideLearnedOnes) {
   }
 }
 
+TEST_F(AlarmEngineTest, LearnedExpectationsRestoredLaterAddToWhatWasLearned) {
+  TAlarmEngine engine(kSite, ShortTimes());
+  engine.SetStation(kFrequency, {}, {}, At(0));
+  FeedSamples(engine, 0, 1000, [](TAlarmSample& s) { s.Stereo = false; });
+  EXPECT_EQ(engine.Learned(), (TLearnedExpectations{false, true}));
+  engine.RestoreLearned({true, false});
+  EXPECT_EQ(engine.Learned(), (TLearnedExpectations{true, true}));
+  const auto events = FeedSamples(engine, 1000, 2000, [](TAlarmSample& s) {
+    s.Stereo = false;
+    s.PilotKhz = 0;
+  });
+  ASSERT_EQ(events.size(), 1u) << Describe(events);
+  ExpectEvent(events[0], TAlarmKind::Pilot, TAlarmState::Raised, 1500);
+}
+
 TEST_F(AlarmEngineTest, PiAndPsRulesNeedAnExpectation) {
   TAlarmEngine engine(kSite, ShortTimes());
   TStationExpectations preset;
