@@ -231,10 +231,7 @@ void TAudioManager::Launch(const QString& program, const QStringList& args) {
   if (!r.Ok) AddInfo(Translate("ASSOC ERROR = ") + QString::number(r.Code));
 }
 
-void TAudioManager::OpenSettings() {
-  const auto handlers = requestHandlers_;
-  for (const auto& h : handlers) h.second(this, kRequestSettings);
-}
+void TAudioManager::OpenSettings() { Q_EMIT SettingsRequested(); }
 
 void TAudioManager::ApplyConfig(const TConfigData& config) {
   if (config.StreamPort != config_.StreamPort) {

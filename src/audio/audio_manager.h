@@ -27,8 +27,6 @@ class TAudioManager : public QObject {
   Q_OBJECT
 
  public:
-  // Request raised towards the main window: open the settings dialog.
-  static constexpr int kRequestSettings = 5;
   // Pause between repeated Disconnect / Connect calls while switching, ms.
   static constexpr int kRetryMs = 500;
 
@@ -45,18 +43,8 @@ class TAudioManager : public QObject {
   void ApplyConfig(const TConfigData& config);
   // "Open Player": the default application for the play list, or the chosen player program.
   void StartPlayer();
-  // "Settings": raises kRequestSettings.
+  // "Settings": announces SettingsRequested.
   void OpenSettings();
-
-  // A handler whose method is registered already is not added again.
-  template <class C>
-  void AddRequestHandler(C* obj, void (C::*m)(TAudioManager*, int)) {
-    const MethodKey key = MethodKey::Of(m);
-    for (const auto& h : requestHandlers_)
-      if (h.first == key) return;
-    requestHandlers_.emplace_back(key,
-                                  [obj, m](TAudioManager* s, int code) { (obj->*m)(s, code); });
-  }
 
   // Set-up, before the first SwitchDevice. The lookup defaults to DirectoryListenSource.
   void SetSourceLookup(TListenSourceLookup lookup) { lookup_ = std::move(lookup); }
@@ -86,6 +74,8 @@ class TAudioManager : public QObject {
 
  Q_SIGNALS:
   void Changed();
+  // The user asked for the settings dialog.
+  void SettingsRequested();
   // The play list file could not be written; the relay was not started.
   void ErrorRaised(const QString& message);
 
@@ -119,7 +109,6 @@ class TAudioManager : public QObject {
   QString playlistPath_;
   TProcessStarter starter_ = StartDetached;
   TAssociationQuery association_ = FileAssociation;
-  std::vector<std::pair<MethodKey, std::function<void(TAudioManager*, int)>>> requestHandlers_;
 
   QString status_;
   QString deviceText_;

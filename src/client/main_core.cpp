@@ -15,12 +15,30 @@
 namespace qv {
 
 TMainCore::TMainCore(const QString& confFolder, QObject* parent)
-    : QObject(parent), folder_(confFolder), config_(DefaultConfig()) {}
+    : QObject(parent),
+      folder_(confFolder),
+      config_(DefaultConfig()),
+      watcher_(QDir(confFolder).filePath(QStringLiteral("directory.json"))),
+      audio_(std::make_unique<TAudioManager>()) {
+  audio_->SetPlaylistPath(QDir(confFolder).filePath(QStringLiteral("listen.m3u")));
+  connect(audio_.get(), &TAudioManager::SettingsRequested, this, &TMainCore::OpenSettings);
+  connect(&watcher_, &TDirectoryWatcher::DirectoryLoaded, this,
+          [this](std::shared_ptr<const TDeviceDirectory> directory) {
+            RebuildDevices(std::move(directory));
+            Q_EMIT DirectoryApplied();
+          });
+  connect(&watcher_, &TDirectoryWatcher::LoadFailed, this,
+          [this](const TDirectoryIssue& error) { Q_EMIT DirectoryFailed(error.Text()); });
+}
 
 TMainCore::~TMainCore() {
   // The views over this object go after it; they hear nothing of the release.
   blockSignals(true);
+  audio_->blockSignals(true);
+  audio_->SwitchDevice(nullptr);
   registry_.OnNotify = nullptr;
+  for (auto& [dev, session] : sessions_) session->Retire();
+  sessions_.clear();
   registry_.Clear();
   map_.SetItemSource(nullptr);
   markers_ = nullptr;
@@ -32,14 +50,12 @@ QString TMainCore::SettingsPath() const {
 
 QString TMainCore::PackPath() const { return QDir(folder_).filePath(QStringLiteral("main.pck")); }
 
-std::optional<QString> TMainCore::Build(WindowFactory factory) {
-  factory_ = std::move(factory);
+std::optional<QString> TMainCore::Build() {
   registry_.SetSilent(false);
   registry_.OnNotify = [this](TDevManager* registry, TDev* dev, int added) {
     OnNotify(registry, dev, added);
   };
   registry_.SetDefaultStatusHandler(this, &TMainCore::OnStatus);
-  registry_.SetDefaultActionHandler(this, &TMainCore::OnAction);
   auto markers = std::make_unique<TDeviceManagerAdaptor>(
       registry_, [](TDev* dev) -> std::unique_ptr<TMapItem> { return MakeDeviceMarker(dev); });
   markers_ = markers.get();
@@ -58,7 +74,10 @@ void TMainCore::ApplySettings() {
   map_.SetOffsetY(config_.MapScrollY);
   map_.SetGray(config_.MapGrayscale);
   ApplyLayout();
+  Q_EMIT CommandsChanged();
 }
+
+void TMainCore::WatchDirectory() { watcher_.Start(); }
 
 std::optional<TSaveError> TMainCore::Teardown(const TWindowGeometry& geometry) {
   config_.MapZoom = map_.Zoom();
@@ -94,9 +113,8 @@ std::optional<TSaveError> TMainCore::TakeSettings(const TConfigData& config) {
 }
 
 void TMainCore::ApplyLayout() {
-  for (int i = 0; i < registry_.Count(); ++i) {
-    if (IDeviceWindow* window = WindowOf(registry_.Items(i))) window->ApplyConfig(config_);
-  }
+  for (const auto& [dev, session] : sessions_) session->Core().ApplyConfig(config_);
+  audio_->ApplyConfig(config_);
   Q_EMIT LayoutChanged();
 }
 
@@ -113,8 +131,22 @@ TListLayout TMainCore::ListLayout() const {
   return layout;
 }
 
+void TMainCore::ReleaseSessions() {
+  Q_EMIT SessionsReleasing();
+  if (audio_->CurrentDevice()) audio_->SwitchDevice(nullptr);
+  for (auto& [dev, session] : sessions_) {
+    session->Retire();
+    if (session->Views() == 0) continue;
+    // A window still reads it (it goes once its dialogs have returned): the session goes after it.
+    TDeviceSession* lingering = session.release();
+    lingering->setParent(this);
+    connect(lingering, &TDeviceSession::ViewsGone, lingering, &QObject::deleteLater);
+  }
+  sessions_.clear();
+}
+
 void TMainCore::RebuildDevices(std::shared_ptr<const TDeviceDirectory> directory) {
-  Q_EMIT DevicesReleasing();
+  ReleaseSessions();
   map_.SelectItem(nullptr);
   SelectRow(nullptr);
   rebuilding_ = true;
@@ -123,13 +155,32 @@ void TMainCore::RebuildDevices(std::shared_ptr<const TDeviceDirectory> directory
   directory_ = std::move(directory);
   if (directory_) {
     for (int i = 0; i < directory_->DisplayGroupCount(); ++i) {
-      AddDeviceObject(registry_, directory_->GetDisplayGroup(i), [this](TDev* dev) {
-        return factory_ ? std::unique_ptr<IDeviceForm>(factory_(dev)) : nullptr;
-      });
+      AddDeviceObject(registry_, directory_->GetDisplayGroup(i));
     }
   }
   rebuilding_ = false;
   Sort();
+  Q_EMIT CommandsChanged();
+}
+
+TDeviceSession* TMainCore::FindSession(const TDev* dev) const {
+  const auto found = sessions_.find(dev);
+  return found == sessions_.end() ? nullptr : found->second.get();
+}
+
+TDeviceSession* TMainCore::Session(TDev* dev) {
+  if (!dev || registry_.IndexOf(dev) < 0) return nullptr;
+  if (TDeviceSession* session = FindSession(dev)) return session;
+  auto made = std::make_unique<TDeviceSession>(registry_, *dev);
+  TDeviceSession* session = made.get();
+  sessions_.emplace(dev, std::move(made));
+  TDeviceCore& core = session->Core();
+  core.ApplyConfig(config_);
+  connect(&core, &TDeviceCore::ConnectStarted, this,
+          [this, session] { OnConnectStarted(session); });
+  connect(&core, &TDeviceCore::SettingsChanged, this,
+          [this, &core] { AdoptSettings(core.WindowConfig()); });
+  return session;
 }
 
 void TMainCore::OnNotify(TDevManager*, TDev* dev, int added) {
@@ -164,19 +215,14 @@ void TMainCore::OnStatus(TDev* dev, TConnStatus) {
     Q_EMIT RowChanged(row);
   }
   if (markers_) ColourDeviceMarker(*markers_, registry_, *dev);
+  Q_EMIT CommandsChanged();
 }
 
-void TMainCore::OnAction(TDev* dev, TdAction action) {
-  if (action == daConnect) {
-    for (int i = 0; i < registry_.Count(); ++i) {
-      TDev* other = registry_.Items(i);
-      if (other == dev) continue;
-      other->Disconnect();
-      if (IDeviceWindow* window = WindowOf(other)) window->CloseWindow();
-    }
-  } else if (action == daChangeForm) {
-    // The device session of a new window takes the site's presets itself.
-    if (IDeviceWindow* window = WindowOf(dev)) window->ApplyConfig(config_);
+void TMainCore::OnConnectStarted(TDeviceSession* session) {
+  for (const auto& [dev, other] : sessions_) {
+    if (other.get() == session) continue;
+    other->Disconnect();
+    Q_EMIT ViewDismissed(other.get());
   }
 }
 
@@ -221,30 +267,37 @@ void TMainCore::SelectRow(TDev* dev) {
   const bool changed = dev != selected_;
   selected_ = dev;
   if (dev) map_.SelectItem(MarkerOf(dev));
-  if (changed) Q_EMIT SelectionChanged(RowOf(dev));
+  if (changed) {
+    Q_EMIT SelectionChanged(RowOf(dev));
+    Q_EMIT CommandsChanged();
+  }
 }
 
-IDeviceWindow* TMainCore::WindowOf(TDev* dev) const {
-  if (!dev || !dev->HasForm()) return nullptr;
-  return dynamic_cast<IDeviceWindow*>(dev->GetForm());
+void TMainCore::OpenSite(TDev* dev) {
+  if (TDeviceSession* session = Session(dev)) Q_EMIT ViewWanted(session);
 }
 
-void TMainCore::ShowWindow(TDev* dev) {
-  if (!dev) return;
-  if (auto* window = dynamic_cast<IDeviceWindow*>(dev->GetForm())) window->ShowInFront();
+void TMainCore::ConnectSite(TDev* dev) {
+  TDeviceSession* session = Session(dev);
+  if (!session || session->Connected()) return;
+  Q_EMIT ViewWanted(session);
+  session->Connect();
+}
+
+void TMainCore::DisconnectSite(TDev* dev) {
+  if (TDeviceSession* session = FindSession(dev)) session->Disconnect();
 }
 
 void TMainCore::Connect() {
   if (!selected_) return;
   if (selected_->IsConnected()) {
-    selected_->Disconnect();
+    DisconnectSite(selected_);
     return;
   }
-  ShowWindow(selected_);
-  selected_->Connect();
+  ConnectSite(selected_);
 }
 
-void TMainCore::View() { ShowWindow(selected_); }
+void TMainCore::View() { OpenSite(selected_); }
 
 void TMainCore::Locate() {
   TMapItem* marker = MarkerOf(selected_);
@@ -253,31 +306,43 @@ void TMainCore::Locate() {
   map_.SelectItem(marker);
 }
 
-void TMainCore::ZoomIn() { map_.SetZoom(map_.Zoom() + kZoomStep); }
-void TMainCore::ZoomOut() { map_.SetZoom(map_.Zoom() - kZoomStep); }
-void TMainCore::Zoom100() { map_.SetZoom(100); }
-void TMainCore::ToggleGray() { map_.SetGray(!map_.Gray()); }
+void TMainCore::ZoomIn() {
+  map_.SetZoom(map_.Zoom() + kZoomStep);
+  Q_EMIT CommandsChanged();
+}
+
+void TMainCore::ZoomOut() {
+  map_.SetZoom(map_.Zoom() - kZoomStep);
+  Q_EMIT CommandsChanged();
+}
+
+void TMainCore::Zoom100() {
+  map_.SetZoom(100);
+  Q_EMIT CommandsChanged();
+}
+
+void TMainCore::ToggleGray() {
+  map_.SetGray(!map_.Gray());
+  Q_EMIT CommandsChanged();
+}
 
 void TMainCore::RowActivated(TDev* dev) {
   SelectRow(dev);
   if (!selected_) return;
-  View();
-  if (!selected_->IsConnected()) selected_->Connect();
+  OpenSite(selected_);
+  ConnectSite(selected_);
 }
 
 void TMainCore::BalloonConnect(TDev* dev) {
   if (!dev || registry_.IndexOf(dev) < 0) return;
   if (dev->IsConnected()) {
-    dev->Disconnect();
+    DisconnectSite(dev);
     return;
   }
-  ShowWindow(dev);
-  dev->Connect();
+  ConnectSite(dev);
 }
 
-void TMainCore::BalloonView(TDev* dev) {
-  if (dev && registry_.IndexOf(dev) >= 0) ShowWindow(dev);
-}
+void TMainCore::BalloonView(TDev* dev) { OpenSite(dev); }
 
 TCommandFace TMainCore::ConnectFace() const {
   TCommandFace face;
@@ -301,30 +366,24 @@ QString TMainCore::BalloonConnectText(const TDev* dev) const {
   return dev && dev->IsConnected() ? Translate("Disconnect") : Translate("Connect");
 }
 
-void TMainCore::HandleRequest(TDev* dev, int code, const TConfigData* settings) {
-  switch (code) {
-    case 1:
-      if (TMapItem* marker = MarkerOf(dev)) {
-        map_.SelectItem(marker);
-        map_.CenterOn(marker);
-        Q_EMIT BringToFront();
-      }
-      break;
-    case 2:
-      if (!settings) break;
-      config_ = *settings;
-      ReportSave(SaveSettings());
-      ApplyLayout();
-      break;
-    case 4:
-      if (dev) Q_EMIT Listen(dev);
-      break;
-    case 5:
-      Q_EMIT OpenSettings();
-      break;
-    default:
-      break;
-  }
+void TMainCore::ShowOnMap(TDev* dev) {
+  TMapItem* marker = MarkerOf(dev);
+  if (!marker) return;
+  map_.SelectItem(marker);
+  map_.CenterOn(marker);
+  Q_EMIT BringToFront();
+}
+
+void TMainCore::Listen(TDev* dev) {
+  if (!dev || registry_.IndexOf(dev) < 0) return;
+  Q_EMIT ListenStarted(dev);
+  audio_->SwitchDevice(dev);
+}
+
+void TMainCore::AdoptSettings(const TConfigData& config) {
+  config_ = config;
+  ReportSave(SaveSettings());
+  ApplyLayout();
 }
 
 }  // namespace qv

@@ -1,19 +1,24 @@
-// The main window's logic: the fleet's device objects (one per site of the directory), the rows of
-// the site list in their sorted order, the map with one marker per site, the settings record and
-// its file, the commands with their enabled states and captions, and the answers to the device
-// windows' requests. At most one site is connected: connecting one disconnects the others and
-// closes their windows. The window shows what this object reports and forwards the user's
-// actions; windows themselves come from the factory it is given. User-interface thread only.
+// The main window's logic and the owner of everything that runs: the fleet's device objects (one
+// per site of the directory) with each opened site's session, the audio relay's logic, the
+// directory watcher, the rows of the site list in their sorted order, the map with one marker per
+// site, the settings record and its file, and the commands with their enabled states and
+// captions. At most one site is connected: a session that starts connecting cancels every other
+// site's connect procedure and hides its window. Windows are views: they attach to a session
+// this object owns and are told through signals when to show, hide or let go of it.
+// User-interface thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
-#include "devicewin/device_window.h"
+#include "audio/audio_manager.h"
+#include "devicewin/device_session.h"
 #include "fleet/device_directory.h"
+#include "fleet/directory_watcher.h"
 #include "fleet/map/map_view.h"
 #include "link/dev_manager.h"
 #include "settings/config_data.h"
@@ -68,26 +73,34 @@ class TMainCore : public QObject {
   static constexpr int kMinListSize = 129;  // pixels, either way
   static constexpr int kZoomStep = 10;      // percent
 
-  using WindowFactory = std::function<std::unique_ptr<IDeviceWindow>(TDev* dev)>;
-
-  // Files in `confFolder`: qv7300cl.ini (settings) and main.pck (the map's pack).
+  // Files in `confFolder`: qv7300cl.ini (settings), main.pck (the map's pack), directory.json
+  // (the fleet) and listen.m3u (the relay's play list).
   explicit TMainCore(const QString& confFolder, QObject* parent = nullptr);
-  // Releases every device object with its window and connection.
+  // Releases the relay, every session and every device object with its connection.
   ~TMainCore() override;
 
   // Registry, markers and map; the map picture from the pack (an empty pack is written when there
   // is none). Returns the English reason when the pack could not be read or written.
-  std::optional<QString> Build(WindowFactory factory);
+  std::optional<QString> Build();
   // Loads the settings file into the record and applies the map's part of it.
   void ApplySettings();
   // Stores the map's and the window's state and saves the settings file.
   std::optional<TSaveError> Teardown(const TWindowGeometry& geometry);
 
-  // A directory was delivered: the previous device objects, rows and markers are released and
-  // one of each is made per site of `directory` (null: none).
+  // Loads the directory file and follows its changes (RebuildDevices, or DirectoryFailed).
+  void WatchDirectory();
+  // A directory was delivered: SessionsReleasing is announced, then the previous sessions, device
+  // objects, rows and markers are released and one device object, row and marker is made per site
+  // of `directory` (null: none).
   void RebuildDevices(std::shared_ptr<const TDeviceDirectory> directory);
 
   TDevManager& Registry() { return registry_; }
+  // The session of a site of the fleet, made on first use; null for anything else.
+  TDeviceSession* Session(TDev* dev);
+  // The session of a site when it was made already; null otherwise.
+  TDeviceSession* FindSession(const TDev* dev) const;
+  TAudioManager& AudioManager() { return *audio_; }
+  TDirectoryWatcher& Watcher() { return watcher_; }
   TMap& Map() { return map_; }
   TConfigData& Config() { return config_; }
   const TConfigData& Config() const { return config_; }
@@ -119,8 +132,13 @@ class TMainCore : public QObject {
 
   // Commands. Connect: disconnects the selected site when connected, otherwise shows its window
   // and connects. View: shows the selected site's window. Locate: centres the map on its marker.
+  // The same for any site of the fleet: OpenSite shows its window, ConnectSite connects it as the
+  // Connect command does, DisconnectSite ends its connect procedure or connection.
   void Connect();
   void View();
+  void OpenSite(TDev* dev);
+  void ConnectSite(TDev* dev);
+  void DisconnectSite(TDev* dev);
   void Locate();
   void ZoomIn();
   void ZoomOut();
@@ -140,16 +158,29 @@ class TMainCore : public QObject {
   // "Connect" or "Disconnect" for the balloon's link, translated.
   QString BalloonConnectText(const TDev* dev) const;
 
-  // A request of a device window or the audio manager window (codes as TDeviceRequest).
-  // `settings` is the window's record for request 2.
-  void HandleRequest(TDev* dev, int code, const TConfigData* settings = nullptr);
-
-  // Shows and brings up a site's window, made on demand.
-  void ShowWindow(TDev* dev);
+  // A device window's "View Map": selects and centres the site's marker and brings the main
+  // window to the front.
+  void ShowOnMap(TDev* dev);
+  // A device window's "Listen": the relay follows the site.
+  void Listen(TDev* dev);
+  // A session's window changed its settings copy: it becomes the program's record, is saved and
+  // applied to every session.
+  void AdoptSettings(const TConfigData& config);
 
  Q_SIGNALS:
-  // The device objects are about to be released (a new directory); nothing may keep them.
-  void DevicesReleasing();
+  // The sessions and device objects are about to be released (a new directory): views let go of
+  // every session and device object now.
+  void SessionsReleasing();
+  // A site's window is to be shown and brought to the front (made on demand by the view).
+  void ViewWanted(qv::TDeviceSession* session);
+  // A site's window is to be hidden (another site is connecting); its session goes on.
+  void ViewDismissed(qv::TDeviceSession* session);
+  // A directory was applied (RebuildDevices from the watcher).
+  void DirectoryApplied();
+  // The directory file could not be loaded; the fleet stays as it was. The English reason.
+  void DirectoryFailed(const QString& reason);
+  // The commands' enabled states or faces may have changed.
+  void CommandsChanged();
   // The rows were replaced (rebuild or sorting).
   void RowsReset();
   // The state text of the row at `row` changed.
@@ -159,29 +190,33 @@ class TMainCore : public QObject {
   // The settings record was applied (ApplySettings, request 2, settings dialog): the list layout
   // and the audio manager follow it.
   void LayoutChanged();
-  // Requests the window answers: come to the front, open the settings dialog, listen to `dev`.
+  // Requests the window answers: come to the front, open the settings dialog (the relay's
+  // "Settings"), show the relay's window (Listen).
   void BringToFront();
   void OpenSettings();
-  void Listen(TDev* dev);
+  void ListenStarted(qv::TDev* dev);
   // A settings file could not be written; the translated message.
   void SaveFailed(const QString& message);
 
  private:
   void OnNotify(TDevManager* registry, TDev* dev, int added);
   void OnStatus(TDev* dev, TConnStatus status);
-  void OnAction(TDev* dev, TdAction action);
-  // Gives the record to every device window and announces LayoutChanged.
+  // Another site is connecting: every other session's connect procedure ends, its window hides.
+  void OnConnectStarted(TDeviceSession* session);
+  // Gives the record to every session and announces LayoutChanged.
   void ApplyLayout();
   void Sort();
   bool Less(const TSiteRow& a, const TSiteRow& b) const;
-  IDeviceWindow* WindowOf(TDev* dev) const;
   void ReportSave(const std::optional<TSaveError>& error);
+  void ReleaseSessions();
 
   QString folder_;
   TConfigData config_;
-  WindowFactory factory_;
+  TDirectoryWatcher watcher_;
   std::shared_ptr<const TDeviceDirectory> directory_;  // outlives the device objects
-  TDevManager registry_;  // cleared first by the destructor, with the windows
+  TDevManager registry_;  // cleared by the destructor after the sessions and the relay
+  std::unordered_map<const TDev*, std::unique_ptr<TDeviceSession>> sessions_;
+  std::unique_ptr<TAudioManager> audio_;
   TMap map_;
   TDeviceManagerAdaptor* markers_ = nullptr;  // owned by map_
   std::vector<TSiteRow> rows_;

@@ -7,8 +7,11 @@
 
 namespace qv {
 
-TDeviceCore::TDeviceCore(TCoreClock clock)
-    : clock_(std::move(clock)), collectors_(MakeDeviceCollectors()), scan_(analyzer_, ScanHooks()) {
+TDeviceCore::TDeviceCore(TCoreClock clock, QObject* parent)
+    : QObject(parent),
+      clock_(std::move(clock)),
+      collectors_(MakeDeviceCollectors()),
+      scan_(analyzer_, ScanHooks()) {
   config_ = DefaultConfig();
   status_ = IdleStatus();
   unitText_ = QStringLiteral("kHz");
@@ -19,7 +22,7 @@ TDeviceCore::TDeviceCore(TCoreClock clock)
 }
 
 TDeviceCore::~TDeviceCore() {
-  events_ = {};
+  blockSignals(true);
   analyzer_.SetView(nullptr);
   scan_.EndRunningScan();
   SetDevice(nullptr);
@@ -50,12 +53,8 @@ void TDeviceCore::MakeLogin() {
     EnablePages(true);
     EnableControls(true);
   };
-  ev.Refused = [this](int reason) {
-    if (events_.Refused) events_.Refused(reason);
-  };
-  ev.RfThreshold = [this](int dbuv) {
-    if (events_.RfThreshold) events_.RfThreshold(dbuv);
-  };
+  ev.Refused = [this](int reason) { Q_EMIT LoginRefused(reason); };
+  ev.RfThreshold = [this](int dbuv) { Q_EMIT RfThresholdReported(dbuv); };
 }
 
 void TDeviceCore::SetDevice(TDev* dev) {
@@ -81,7 +80,7 @@ void TDeviceCore::Notify(uint32_t changes) {
     batchChanges_ |= changes;
     return;
   }
-  if (changes && events_.Changed) events_.Changed(changes);
+  if (changes) Q_EMIT Changed(changes);
 }
 
 void TDeviceCore::SetStatus(const TStatusStrip& status) {
@@ -122,12 +121,7 @@ void TDeviceCore::DeviceStatusChanged(TDev* dev, TConnStatus status) {
 
 void TDeviceCore::DeviceAction(TDev* dev, TdAction action) {
   if (dev != dev_) return;
-  if (action == daConnect) {
-    if (connectButton_.Tag != 0) return;
-    connectButton_ = {false, false, 0};
-    Notify(ccControls);
-    ConnectProcedure();
-  } else if (action == daDisconnect) {
+  if (action == daDisconnect) {
     connectButton_ = {true, false, 0};
     if (!dev_->Connection() || !dev_->Connection()->IsConnected()) connectButton_.Enabled = true;
     Notify(ccControls);
@@ -162,9 +156,9 @@ void TDeviceCore::RefreshCharts() {
       collectors_[size_t(key)].PlotTimeSeries(*spectrum_, key);
     }
   }
-  if (events_.Repaint) events_.Repaint(TDeviceChart::Spectrum);
+  Q_EMIT RepaintWanted(TDeviceChart::Spectrum);
   deviation_.Refresh(collectors_, clock_.LocalNow(), unitText_);
-  if (events_.Repaint) events_.Repaint(TDeviceChart::Deviation);
+  Q_EMIT RepaintWanted(TDeviceChart::Deviation);
   Notify(ccDeviation);
 }
 
@@ -212,7 +206,7 @@ void TDeviceCore::SetDeviationMode(TDeviationMode mode) {
   deviation_.SetMode(mode);
   // Also while frozen: the other view's series were never loaded and would stay empty.
   deviation_.Refresh(collectors_, clock_.LocalNow(), unitText_);
-  if (events_.Repaint) events_.Repaint(TDeviceChart::Deviation);
+  Q_EMIT RepaintWanted(TDeviceChart::Deviation);
   Notify(ccDeviation);
 }
 
@@ -388,7 +382,7 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
     lastRefresh_ = localNow;
     lastRefreshMs_ = nowMs;
     if (frozen_) {
-      if (events_.Repaint) events_.Repaint(TDeviceChart::Deviation);
+      Q_EMIT RepaintWanted(TDeviceChart::Deviation);
     } else {
       RefreshCharts();
     }

@@ -1,10 +1,12 @@
 // The device window without widgets: everything a device window decides and shows, driven by
 // its device object (connection states, actions, message batches) and by the user's actions,
-// which the window forwards. The window shows what the getters say whenever Changed reports a
-// part as changed, paints the charts through IChartSeriesSink and runs the status strip's blink
-// timer. User-interface thread only; time comes from the injected clock.
+// which a window forwards. An attached window shows what the getters say whenever Changed reports
+// a part as changed, paints the charts through IChartSeriesSink and runs the status strip's blink
+// timer; the core runs the same with no window. User-interface thread only; time comes from the
+// injected clock.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <functional>
@@ -33,7 +35,7 @@ namespace qv {
 
 class TStatusPortScanner;
 
-// Parts of the window that changed (bits of TDeviceCoreEvents::Changed).
+// Parts of the window that changed (bits of TDeviceCore::Changed).
 enum TCoreChange : uint32_t {
   ccStatus = 1u << 0,        // StatusStrip()
   ccCaption = 1u << 1,       // Caption()
@@ -54,21 +56,6 @@ enum TCoreChange : uint32_t {
 
 enum class TDeviceChart { Spectrum, Deviation, BandAnalyzer };
 enum class TDevicePage { Main, Rds, FmSpectrum, MpxDeviation, BandAnalyzer, Maintenance };
-
-struct TDeviceCoreEvents {
-  std::function<void(uint32_t changes)> Changed;
-  // A chart must be repainted (its series were reloaded, or only repainted while frozen).
-  std::function<void(TDeviceChart chart)> Repaint;
-  // The timed box of the busy case: caption, text, seconds.
-  std::function<void(const QString& caption, const QString& text, int seconds)> Busy;
-  // The device refused the login with `reason` (DisconnectReason); the link goes down next.
-  std::function<void(int reason)> Refused;
-  // The device reported its RF threshold in dBµV after the login.
-  std::function<void(int dbuv)> RfThreshold;
-  // The window changed its settings copy (request 2): the owner adopts WindowConfig(), saves it
-  // and applies it to every window.
-  std::function<void()> SettingsChanged;
-};
 
 // How the connect procedure makes the TCP connection of a device object (owned by whoever makes
 // it, normally the device registry) and releases one of another kind that it replaces. Without
@@ -100,15 +87,16 @@ struct TConnectButton {
   int Tag = 0;  // 1 while the window is in the connected state
 };
 
-class TDeviceCore {
+class TDeviceCore : public QObject {
+  Q_OBJECT
+
  public:
   static constexpr int64_t kBufferingMs = 3000;
   static constexpr int64_t kBlinkMs = 500;
 
-  explicit TDeviceCore(TCoreClock clock = TCoreClock());
-  // A running band scan ends (the device is tuned back) without calling the events or the band
-  // view any more.
-  ~TDeviceCore();
+  explicit TDeviceCore(TCoreClock clock = TCoreClock(), QObject* parent = nullptr);
+  // A running band scan ends (the device is tuned back) without signals or the band view.
+  ~TDeviceCore() override;
   TDeviceCore(const TDeviceCore&) = delete;
   TDeviceCore& operator=(const TDeviceCore&) = delete;
 
@@ -116,7 +104,6 @@ class TDeviceCore {
   // one (not owned; none detaches).
   void SetDevice(TDev* dev);
   TDev* Device() const { return dev_; }
-  TDeviceCoreEvents& Events() { return events_; }
 
   // Listeners of the device object.
   void DeviceStatusChanged(TDev* dev, TConnStatus status);
@@ -129,8 +116,13 @@ class TDeviceCore {
   // The name shown in the caption and the status texts when the device object has no group.
   void SetGroupName(const QString& name);
 
-  // Connect procedure: on daConnect the members of the device object's group are asked through
-  // their status ports (asynchronously); the chosen one is connected, or the busy case shown.
+  // Connect procedure: the members of the device object's group are asked through their status
+  // ports (asynchronously); the chosen one is connected, or the busy case shown. Ignored while an
+  // attempt runs or the device object is connected.
+  void Connect();
+  // Ends the attempt at whatever step it is (status check, connecting, login) or the connection:
+  // late answers of the status check are ignored, a connection being made is taken down.
+  void CancelConnect();
   TConnectionHooks ConnectionHooks;
   void SetScannerTimings(int cycleMs, int limitMs);
   bool Choosing() const { return choosing_; }
@@ -241,6 +233,23 @@ class TDeviceCore {
   TClockTime ResetTime() const { return resetTime_; }
   TClockTime LastRefresh() const { return lastRefresh_; }
 
+ Q_SIGNALS:
+  // Connect started the connect procedure (before the status check is asked).
+  void ConnectStarted();
+  // Parts of the window changed (TCoreChange bits): an attached window redraws those.
+  void Changed(uint32_t changes);
+  // A chart must be repainted (its series were reloaded, or only repainted while frozen).
+  void RepaintWanted(qv::TDeviceChart chart);
+  // The timed box of the busy case: caption, text, seconds.
+  void BusyShown(const QString& caption, const QString& text, int seconds);
+  // The device refused the login with `reason` (DisconnectReason); the link goes down next.
+  void LoginRefused(int reason);
+  // The device reported its RF threshold in dBµV after the login.
+  void RfThresholdReported(int dbuv);
+  // A window changed the settings copy: the owner adopts WindowConfig(), saves it and applies it
+  // to every session.
+  void SettingsChanged();
+
  private:
   void Notify(uint32_t changes);
   void Dispatch(const TChange& change);
@@ -254,7 +263,6 @@ class TDeviceCore {
   TBandScanHooks ScanHooks();
 
   TCoreClock clock_;
-  TDeviceCoreEvents events_;
   TDev* dev_ = nullptr;
   std::unique_ptr<TLoginSequence> login_;  // exists while there is a device object
   QString password_;
@@ -301,6 +309,7 @@ class TDeviceCore {
   int chosenDeviceId_ = 0;
   bool chosenHasAudio_ = false;
   bool choosing_ = false;
+  uint32_t attempt_ = 0;       // counts connect attempts; a late answer of an older one is ignored
   bool failureShown_ = false;  // the strip shows why the last attempt failed
   std::unique_ptr<TStatusPortScanner> scanner_;
   int scannerCycleMs_ = 100;

@@ -21,7 +21,7 @@ void TDeviceCore::ApplyConfig(const TConfigData& config) {
 
 void TDeviceCore::ConfigChanged() {
   Notify(ccConfig | ccScan);
-  if (events_.SettingsChanged) events_.SettingsChanged();
+  Q_EMIT SettingsChanged();
 }
 
 void TDeviceCore::SetSeriesVisible(int key, bool visible) {

@@ -18,6 +18,32 @@ void TDeviceCore::Close() {
   scan_.EndRunningScan();
 }
 
+void TDeviceCore::Connect() {
+  if (!dev_ || connectButton_.Tag != 0 || choosing_ || dev_->IsConnected()) return;
+  connectButton_ = {false, false, 0};
+  Notify(ccControls);
+  Q_EMIT ConnectStarted();
+  ConnectProcedure();
+}
+
+void TDeviceCore::CancelConnect() {
+  ++attempt_;
+  if (scanner_) CancelGroupDeviceChoice(*scanner_);
+  const bool wasChoosing = choosing_;
+  choosing_ = false;
+  if (!dev_) return;
+  TConn* conn = dev_->Connection();
+  if (conn && (conn->IsConnected() || connectButton_.Tag != 0)) {
+    dev_->Disconnect();
+    if (!conn->IsConnected()) conn->Disconnect(stDisconnected);
+  } else if (wasChoosing) {
+    // No connection was asked for: the controls come back at once.
+    SetStatus(IdleStatus());
+    connectButton_ = {true, true, 0};
+    Notify(ccControls | ccCaption);
+  }
+}
+
 QString TDeviceCore::GroupName() const {
   const TGroupDevice* group = dev_ ? dev_->Group() : nullptr;
   return group ? group->Name : groupName_;
@@ -42,13 +68,15 @@ void TDeviceCore::ConnectProcedure() {
   TConn* conn = dev_->Connection();
   if (conn && conn->IsConnected()) conn->Disconnect(stDisconnected);
   // The member is chosen asynchronously; the connection is asked once it is known (OnChosen).
-  dev_->TakeOverConnect();
   choosing_ = true;
+  const uint32_t attempt = ++attempt_;
   static const TGroupDevice kNoMembers;
   const TGroupDevice* group = dev_->Group();
   TChooseHandlers handlers;
   handlers.Progress = [this](const QString& text) { SetStatus(StatusCheckStatus(text)); };
-  handlers.Done = [this](int32_t id) { OnChosen(id); };
+  handlers.Done = [this, attempt](int32_t id) {
+    if (attempt == attempt_) OnChosen(id);
+  };
   handlers.Translate = [](const char* text) { return Translate(text); };
   ChooseGroupDevice(*scanner_, group ? *group : kNoMembers, std::move(handlers));
 }
@@ -62,10 +90,8 @@ void TDeviceCore::OnChosen(int32_t id) {
   const TDevice* member = group && id != kNoDeviceChosen ? group->FindById(id) : nullptr;
   if (!member) {
     SetStatus(BusyStatus());
-    if (events_.Busy) {
-      events_.Busy(Translate("The Device is Busy"),
-                   Translate("Device is Busy. Try again after few minutes."), 20);
-    }
+    Q_EMIT BusyShown(Translate("The Device is Busy"),
+                     Translate("Device is Busy. Try again after few minutes."), 20);
     if (TConn* conn = dev_->Connection()) {
       conn->Disconnect(stDisconnected);
     } else {

@@ -6,11 +6,10 @@
 
 namespace qv {
 
-TDev* AddDeviceObject(TDevManager& registry, const TGroupDevice* group, TDev::FormFactory factory) {
+TDev* AddDeviceObject(TDevManager& registry, const TGroupDevice* group) {
   auto dev = std::make_unique<TDev>();
   dev->GroupId = group ? group->Id : 0;
   dev->SetConfig(group);
-  dev->OnCreateForm = std::move(factory);
   dev->SetProtocol(std::make_unique<TPAQV7300>());
   dev->SetSubPos(0);
   TDev* added = dev.release();
@@ -41,8 +40,25 @@ TDeviceSession::TDeviceSession(TDevManager& registry, TDev& dev, TCoreClock cloc
 
 TDeviceSession::~TDeviceSession() {
   endTimer_.reset();
+  if (!retired_) dev_.ToggleStatusHandler(this, &TDeviceSession::OnStatus);
+  core_.SetDevice(nullptr);
+}
+
+void TDeviceSession::AddView(QObject* view) {
+  ++views_;
+  connect(view, &QObject::destroyed, this, [this] {
+    if (--views_ == 0) Q_EMIT ViewsGone();
+  });
+}
+
+void TDeviceSession::Retire() {
+  if (retired_) return;
+  core_.CancelConnect();
+  core_.Close();
+  endTimer_.reset();
   dev_.ToggleStatusHandler(this, &TDeviceSession::OnStatus);
   core_.SetDevice(nullptr);
+  retired_ = true;
 }
 
 void TDeviceSession::InstallHooks() {
@@ -68,7 +84,7 @@ void TDeviceSession::ToggleConnection() {
   if (dev_.IsConnected()) {
     dev_.Disconnect();
   } else {
-    dev_.Connect();
+    core_.Connect();
   }
 }
 
@@ -88,7 +104,7 @@ void TDeviceSession::End(std::function<void()> ended, int graceMs) {
 }
 
 void TDeviceSession::OnStatus(TDev*, TConnStatus status) {
-  if (StatusSeen) StatusSeen(status);
+  Q_EMIT StatusSeen(status);
   if (endTimer_ && endTimer_->isActive() && IsLinkDown(status) && !dev_.IsConnected()) {
     endTimer_->start(0);
   }

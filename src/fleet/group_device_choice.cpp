@@ -106,6 +106,11 @@ QString StatusCheckText(int state, const std::function<QString(const char*)>& tr
   return text("Status Check") + QLatin1String(": ") + text(ScanStateName(state));
 }
 
+void CancelGroupDeviceChoice(TStatusPortScanner& scanner) {
+  for (Choice* pending : scanner.findChildren<Choice*>(Qt::FindDirectChildrenOnly)) delete pending;
+  scanner.Stop();
+}
+
 void ChooseGroupDevice(TStatusPortScanner& scanner, const TGroupDevice& group,
                        TChooseHandlers handlers) {
   for (Choice* pending : scanner.findChildren<Choice*>(Qt::FindDirectChildrenOnly)) delete pending;

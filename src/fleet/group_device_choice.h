@@ -40,4 +40,7 @@ struct TChooseHandlers {
 void ChooseGroupDevice(TStatusPortScanner& scanner, const TGroupDevice& group,
                        TChooseHandlers handlers);
 
+// Cancels a pending choice on `scanner` (its handlers are not called again) and stops the scan.
+void CancelGroupDeviceChoice(TStatusPortScanner& scanner);
+
 }  // namespace qv

@@ -5,7 +5,6 @@ namespace qv {
 TDev::TDev() = default;
 
 TDev::~TDev() {
-  form_.reset();
   if (conn_) {
     conn_->ToggleDataHandler(this, &TDev::OnConnData);
     conn_->ToggleStatusHandler(this, &TDev::OnConnStatus);
@@ -30,10 +29,8 @@ void TDev::SetConnection(TConn* conn) {
 }
 
 void TDev::Connect() {
-  connectTakenOver_ = false;
   NotifyAction(daConnect);
-  if (conn_ && !connectTakenOver_) conn_->Connect();
-  connectTakenOver_ = false;
+  if (conn_) conn_->Connect();
 }
 
 void TDev::Disconnect() {
@@ -42,19 +39,6 @@ void TDev::Disconnect() {
 }
 
 bool TDev::IsConnected() const { return conn_ && conn_->IsConnected(); }
-
-IDeviceForm* TDev::GetForm() {
-  if (!form_ && OnCreateForm) {
-    form_ = OnCreateForm(this);
-    if (form_) {
-      form_->SetDevice(this);
-      NotifyAction(daChangeForm);
-    }
-  }
-  return form_.get();
-}
-
-void TDev::ReleaseForm() { form_.reset(); }
 
 void TDev::SetProtocol(std::unique_ptr<TProtocolAutomata> codec) {
   if (codec && codec.get() == codec_.get()) return;

@@ -1,6 +1,6 @@
 // The device object: one entry of the fleet list (a display group with its member devices). It
-// ties a connection, a frame codec and the device window together and fans out actions, states
-// and message batches to its listeners. It is the only way other parts send to a device.
+// ties a connection and a frame codec together and fans out actions, states and message batches
+// to its listeners. It is the only way other parts send to a device.
 // Owner thread (user-interface thread) only.
 #pragma once
 
@@ -32,14 +32,6 @@ enum TdAction : uint8_t {
   daChangeConfig = 9,
 };
 
-// The device window as the device object sees it; owned by the device object.
-class IDeviceForm {
- public:
-  virtual ~IDeviceForm() = default;
-  // Attaches the window to its device object (the window registers its listeners here).
-  virtual void SetDevice(TDev* dev) = 0;
-};
-
 class TDev {
  public:
   using ActionListeners = TListenerList<TDev*, TdAction>;
@@ -48,7 +40,6 @@ class TDev {
   // Hook on raw bytes: may replace `data` and must set `accept` to pass them on. Direction 0 is
   // incoming, 1 outgoing.
   using RawDataHook = std::function<void(TDev* dev, QByteArray& data, bool& accept, int direction)>;
-  using FormFactory = std::function<std::unique_ptr<IDeviceForm>(TDev* dev)>;
 
   TDev();
   virtual ~TDev();
@@ -68,19 +59,10 @@ class TDev {
   virtual void SendBytes(const QByteArray& bytes, bool framed);
   virtual void SendFramed(const char* block, int length);
 
-  // Announces daConnect, then asks the connection to connect unless a daConnect listener took
-  // the request over (TakeOverConnect).
+  // Announces daConnect, then asks the connection to connect.
   void Connect();
   void Disconnect();
-  // Called by a daConnect listener that chooses the connection's parameters first (asynchronously)
-  // and asks the connection itself once they are known; a request without parameters would be
-  // refused and show the user a state that did not really happen.
-  void TakeOverConnect() { connectTakenOver_ = true; }
   bool IsConnected() const;
-  IDeviceForm* GetForm();
-  bool HasForm() const { return form_ != nullptr; }
-  // Closes and releases the window (the device object lives on).
-  void ReleaseForm();
   // Takes ownership of the codec and releases the previous one.
   void SetProtocol(std::unique_ptr<TProtocolAutomata> codec);
   void SetSilent(bool silent);
@@ -115,20 +97,17 @@ class TDev {
 
   int GroupId = 0;
   RawDataHook OnRawData;
-  FormFactory OnCreateForm;
 
  private:
   void Transmit(QByteArray bytes);
 
   bool silent_ = true;
-  bool connectTakenOver_ = false;
   TConn* conn_ = nullptr;
   std::unique_ptr<TProtocolAutomata> codec_;
   int subPos_ = 0;
   ActionListeners actionListeners_;
   StatusListeners statusListeners_;
   PacketListeners packetListeners_;
-  std::unique_ptr<IDeviceForm> form_;
   TConnStatus lastStatus_ = stUnknown;
   const TGroupDevice* group_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "audio/audio_manager.h"
@@ -38,12 +39,6 @@ TChangeArray Packet(const QByteArray& payload) {
 struct Launched {
   QString Program;
   QStringList Args;
-};
-
-class Requests {
- public:
-  void OnRequest(TAudioManager*, int code) { Codes.push_back(code); }
-  std::vector<int> Codes;
 };
 
 class ManagerTest : public ::testing::Test {
@@ -228,12 +223,10 @@ TEST_F(ManagerTest, NoMemberDeviceLeavesTheRelayDisconnected) {
   EXPECT_EQ(manager_.DeviceText(), "Current Device:");
 }
 
-TEST_F(ManagerTest, SettingsRequestGoesToEachHandlerOnce) {
-  Requests r;
-  manager_.AddRequestHandler(&r, &Requests::OnRequest);
-  manager_.AddRequestHandler(&r, &Requests::OnRequest);
+TEST_F(ManagerTest, SettingsIsAnnouncedOncePerRequest) {
+  QSignalSpy requested(&manager_, &TAudioManager::SettingsRequested);
   manager_.OpenSettings();
-  EXPECT_EQ(r.Codes, std::vector<int>{TAudioManager::kRequestSettings});
+  EXPECT_EQ(requested.count(), 1);
 }
 
 TEST(ListenSource, AudioEndpointFromConfigBlock) {

@@ -1,6 +1,6 @@
 // The main window's logic without widgets: rows and markers over the directory, sorting, state
-// texts and marker colours, the one-connected rule against the simulator, requests, commands and
-// the settings record's trip through the file.
+// texts and marker colours, the sessions it owns and the one-connected rule against the simulator,
+// the windows' requests, commands and the settings record's trip through the file.
 #include "client/main_core.h"
 
 #include <gtest/gtest.h>
@@ -23,34 +23,18 @@
 namespace qv {
 namespace {
 
-// A device window without widgets: it keeps a session on its device object, as the real window
-// does, and records what the main window asked of it.
-class SessionWindow : public IDeviceWindow {
- public:
-  explicit SessionWindow(TDevManager& registry) : registry_(registry) {}
-  void SetDevice(TDev* dev) override {
-    session_ = std::make_unique<TDeviceSession>(registry_, *dev);
+// What the core asked of the device windows, per session: shown or hidden, how often dismissed.
+struct ViewRecorder {
+  explicit ViewRecorder(TMainCore& core) {
+    QObject::connect(&core, &TMainCore::ViewWanted, &core,
+                     [this](TDeviceSession* session) { Shown[session] = true; });
+    QObject::connect(&core, &TMainCore::ViewDismissed, &core, [this](TDeviceSession* session) {
+      Shown[session] = false;
+      ++Dismissed[session];
+    });
   }
-  void ApplyConfig(const TConfigData& config) override {
-    ++Applied;
-    Config = config;
-  }
-  void ShowInFront() override { Shown = true; }
-  void CloseWindow() override {
-    Shown = false;
-    ++Closed;
-  }
-  bool IsShown() const override { return Shown; }
-  TDeviceSession& Session() { return *session_; }
-
-  bool Shown = false;
-  int Closed = 0;
-  int Applied = 0;
-  TConfigData Config;
-
- private:
-  TDevManager& registry_;
-  std::unique_ptr<TDeviceSession> session_;
+  std::map<const TDeviceSession*, bool> Shown;
+  std::map<const TDeviceSession*, int> Dismissed;
 };
 
 // Sites named `names`; the device of site i listens on ports 7300 + 3i (data) and 7301 + 3i.
@@ -69,11 +53,8 @@ class MainCoreTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     core_ = std::make_unique<TMainCore>(dir_.path());
-    ASSERT_FALSE(core_->Build([this](TDev*) {
-      auto window = std::make_unique<SessionWindow>(core_->Registry());
-      windows_.push_back(window.get());
-      return window;
-    }));
+    ASSERT_FALSE(core_->Build());
+    views_ = std::make_unique<ViewRecorder>(*core_);
     core_->Map().BlinkTimer().stop();
     core_->Map().SetPaintBox(&view_);
     ASSERT_TRUE(core_->Map().LoadImage(qvtest::PlainBitmap(640, 480, Qt::darkGreen)));
@@ -100,15 +81,16 @@ class MainCoreTest : public ::testing::Test {
     }
     return nullptr;
   }
-  SessionWindow* WindowOf(TDev* dev) { return dynamic_cast<SessionWindow*>(dev->GetForm()); }
+  bool Shown(TDev* dev) { return views_->Shown[core_->FindSession(dev)]; }
+  int Dismissed(TDev* dev) { return views_->Dismissed[core_->FindSession(dev)]; }
   TColor MarkerColourOf(TDev* dev) {
     return dynamic_cast<TNamedMapItem*>(core_->MarkerOf(dev))->Colour();
   }
 
   QTemporaryDir dir_;
   qvtest::FakeMapView view_{QSize(640, 480)};
-  std::vector<SessionWindow*> windows_;
   std::unique_ptr<TMainCore> core_;
+  std::unique_ptr<ViewRecorder> views_;
 };
 
 TEST_F(MainCoreTest, RowsAndMarkersFollowTheDirectorySortedByNameWithoutCase) {
@@ -127,13 +109,15 @@ TEST_F(MainCoreTest, RowsAndMarkersFollowTheDirectorySortedByNameWithoutCase) {
     EXPECT_EQ(marker->Colour(), RgbColor(0, 255, 255));
   }
 
-  // A new delivery replaces everything; windows of the old device objects go with them.
+  // A new delivery replaces everything; the views let go of the old sessions first.
   TDev* alpha = DevNamed("Alpha");
   core_->SelectRow(alpha);
   core_->View();
-  ASSERT_EQ(windows_.size(), 1u);
+  ASSERT_NE(core_->FindSession(alpha), nullptr);
   QSignalSpy reset(core_.get(), &TMainCore::RowsReset);
+  QSignalSpy releasing(core_.get(), &TMainCore::SessionsReleasing);
   core_->RebuildDevices(Directory(FleetJson({"Zulu", "echo"})));
+  EXPECT_EQ(releasing.count(), 1);
   EXPECT_EQ(Names(), QStringList({"echo", "Zulu"}));
   EXPECT_EQ(markers->Count(), 2);
   EXPECT_EQ(core_->Selected(), nullptr);
@@ -230,7 +214,7 @@ TEST_F(MainCoreTest, CommandsFollowSelectionZoomAndGrey) {
   EXPECT_NEAR(centre.y(), 240, 1);
 }
 
-TEST_F(MainCoreTest, RequestsOfDeviceWindows) {
+TEST_F(MainCoreTest, WindowsRequestsReachTheProgram) {
   core_->RebuildDevices(Directory(FleetJson({"One", "Two"})));
   TDev* one = DevNamed("One");
   TDev* two = DevNamed("Two");
@@ -238,35 +222,42 @@ TEST_F(MainCoreTest, RequestsOfDeviceWindows) {
   core_->View();
   core_->SelectRow(two);
   core_->View();
-  ASSERT_EQ(windows_.size(), 2u);
-  for (SessionWindow* w : windows_) EXPECT_EQ(w->Applied, 1) << "settings given to a new window";
+  TDeviceSession* oneSession = core_->FindSession(one);
+  TDeviceSession* twoSession = core_->FindSession(two);
+  ASSERT_TRUE(oneSession && twoSession);
+  EXPECT_TRUE(Shown(one) && Shown(two));
+  EXPECT_EQ(core_->Session(one), oneSession) << "one session per site";
+  TConfigData base = core_->Config();
+  base.ScanFrom = 88000;
+  core_->TakeSettings(base);
+  EXPECT_EQ(oneSession->Core().WindowConfig().ScanFrom, 88000) << "settings reach every session";
 
   QSignalSpy front(core_.get(), &TMainCore::BringToFront);
-  core_->HandleRequest(one, 1);
+  core_->ShowOnMap(one);
   EXPECT_EQ(core_->Map().SelectedItem(), core_->MarkerOf(one));
   EXPECT_EQ(front.count(), 1);
-  core_->HandleRequest(nullptr, 1);
-  EXPECT_EQ(front.count(), 1) << "nothing for a request without a device object";
+  core_->ShowOnMap(nullptr);
+  EXPECT_EQ(front.count(), 1) << "nothing without a site";
 
-  // 2: the window's settings become the program's, are saved and reach every window.
-  TConfigData edited = core_->Config();
-  edited.ScanFrom = 90000;
-  edited.MapPlacement = 1;
+  // A window's change of its settings copy becomes the program's, is saved and reaches every
+  // session.
   QSignalSpy layout(core_.get(), &TMainCore::LayoutChanged);
-  core_->HandleRequest(two, 2, &edited);
+  twoSession->Core().SetSeriesVisible(3, false);
   EXPECT_EQ(layout.count(), 1);
-  for (SessionWindow* w : windows_) EXPECT_EQ(w->Config.ScanFrom, 90000);
+  EXPECT_FALSE(core_->Config().Visuals[3].Visible);
+  EXPECT_FALSE(oneSession->Core().WindowConfig().Visuals[3].Visible);
   TConfigData saved = DefaultConfig();
   LoadConfig(saved, core_->SettingsPath());
-  EXPECT_EQ(saved.ScanFrom, 90000);
-  EXPECT_EQ(saved.MapPlacement, 1);
+  EXPECT_FALSE(saved.Visuals[3].Visible);
+  EXPECT_EQ(saved.ScanFrom, 88000);
 
-  QSignalSpy listen(core_.get(), &TMainCore::Listen);
+  QSignalSpy listen(core_.get(), &TMainCore::ListenStarted);
   QSignalSpy settings(core_.get(), &TMainCore::OpenSettings);
-  core_->HandleRequest(two, 4);
-  core_->HandleRequest(two, 5);
+  core_->Listen(two);
   ASSERT_EQ(listen.count(), 1);
   EXPECT_EQ(listen[0][0].value<TDev*>(), two);
+  EXPECT_EQ(core_->AudioManager().CurrentDevice(), two) << "the relay follows the site";
+  core_->AudioManager().OpenSettings();
   EXPECT_EQ(settings.count(), 1);
 }
 
@@ -316,7 +307,7 @@ TEST_F(MainCoreTest, SettingsAndMapStateSurviveTeardownAndApplySettings) {
   geometry.Maximized = true;
   geometry.Width = 1;
   TMainCore other(dir_.path());
-  ASSERT_FALSE(other.Build({}));
+  ASSERT_FALSE(other.Build());
   ASSERT_TRUE(other.Map().LoadImage(qvtest::PlainBitmap(640, 480, Qt::darkGreen)));
   other.ApplySettings();
   EXPECT_EQ(other.Map().Zoom(), 150);
@@ -341,7 +332,7 @@ TEST_F(MainCoreTest, BuildWritesAnEmptyPackWhenThereIsNone) {
   EXPECT_EQ(pack.Count(), 0);
 }
 
-// Two simulated sites: connecting the second disconnects the first and closes its window.
+// Two simulated sites: connecting the second disconnects the first and hides its window.
 TEST_F(MainCoreTest, AtMostOneSiteIsConnected) {
   qvtest::SimProcess sim;
   ASSERT_TRUE(sim.Start({"--devices", "2", "--port", "0"})) << sim.error().toStdString();
@@ -355,7 +346,7 @@ TEST_F(MainCoreTest, AtMostOneSiteIsConnected) {
   TDev* second = DevNamed("Second");
 
   core_->RowActivated(first);
-  EXPECT_TRUE(WindowOf(first)->Shown);
+  EXPECT_TRUE(Shown(first));
   ASSERT_TRUE(qvtest::WaitUntil([&] { return first->LastStatus() == stConnected; }, 15000));
   EXPECT_EQ(MarkerColourOf(first), RgbColor(0, 255, 0));
   EXPECT_EQ(core_->Rows()[size_t(core_->RowOf(first))].Status, "Connected");
@@ -363,9 +354,9 @@ TEST_F(MainCoreTest, AtMostOneSiteIsConnected) {
   EXPECT_EQ(core_->BalloonConnectText(first), "Disconnect");
 
   core_->BalloonConnect(second);
-  EXPECT_FALSE(WindowOf(first)->Shown);
-  EXPECT_EQ(WindowOf(first)->Closed, 1);
-  EXPECT_TRUE(WindowOf(second)->Shown);
+  EXPECT_FALSE(Shown(first));
+  EXPECT_EQ(Dismissed(first), 1);
+  EXPECT_TRUE(Shown(second));
   ASSERT_TRUE(qvtest::WaitUntil([&] { return second->LastStatus() == stConnected; }, 15000));
   EXPECT_FALSE(first->IsConnected());
   EXPECT_EQ(MarkerColourOf(first), RgbColor(255, 0, 0)) << "disconnected";
@@ -374,8 +365,60 @@ TEST_F(MainCoreTest, AtMostOneSiteIsConnected) {
   core_->SelectRow(second);
   core_->Connect();
   ASSERT_TRUE(qvtest::WaitUntil([&] { return !second->IsConnected(); }, 5000));
-  EXPECT_FALSE(WindowOf(second)->Closed) << "disconnecting leaves the window open";
+  EXPECT_EQ(Dismissed(second), 0) << "disconnecting leaves the window open";
   EXPECT_FALSE(core_->ConnectFace().Alternate);
+}
+
+// A site whose status port answers late: connecting another site meanwhile cancels its status
+// check, and the late answer neither connects it (an idle member) nor shows the busy box (only a
+// busy member).
+TEST_F(MainCoreTest, ConnectingASiteCancelsAnotherSitesPendingStatusCheck) {
+  struct Case {
+    const char* Name;
+    int LateMode;  // what the late status port answers
+  };
+  for (const Case c : {Case{"late idle answer", 0}, Case{"late busy answer", 2}}) {
+    SCOPED_TRACE(c.Name);
+    const QString fleet = dir_.filePath(QStringLiteral("fleet.json"));
+    QFile file(fleet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral(R"({"sites": [{"name": "Late"}, {"name": "Prompt"}],
+                "devices": [{"site": "Late", "name": "Late", "statusMode": %1,
+                             "statusDelayMs": 1500},
+                            {"site": "Prompt", "name": "Prompt"}]})")
+                   .arg(c.LateMode)
+                   .toUtf8());
+    file.close();
+    qvtest::SimProcess sim;
+    ASSERT_TRUE(sim.Start({"--fleet", fleet, "--port", "0"})) << sim.error().toStdString();
+    std::vector<qvtest::SiteJson> sites = Sites({"Late", "Prompt"});
+    for (size_t i = 0; i < sites.size(); ++i) {
+      sites[i].DataPort = sim.device(i).DataPort;
+      sites[i].StatusPort = sim.device(i).StatusPort;
+    }
+    core_->RebuildDevices(Directory(qvtest::DirectoryJson(sites)));
+    TDev* late = DevNamed("Late");
+    TDev* prompt = DevNamed("Prompt");
+
+    core_->ConnectSite(late);
+    TDeviceCore& lateCore = core_->FindSession(late)->Core();
+    ASSERT_TRUE(lateCore.Choosing());
+    QSignalSpy lateStates(core_->FindSession(late), &TDeviceSession::StatusSeen);
+    QSignalSpy lateBusy(&lateCore, &TDeviceCore::BusyShown);
+    core_->ConnectSite(prompt);
+    EXPECT_FALSE(lateCore.Choosing());
+    EXPECT_FALSE(Shown(late));
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return prompt->LastStatus() == stConnected; }, 15000));
+    // Well past the late answer: nothing of the cancelled attempt may happen.
+    EXPECT_FALSE(qvtest::WaitUntil(
+        [&] { return late->IsConnected() || lateStates.count() > 0 || lateBusy.count() > 0; },
+        3000));
+    EXPECT_TRUE(lateCore.ConnectButton().ShowsConnect && lateCore.ConnectButton().Enabled)
+        << "the cancelled site can be connected again";
+    EXPECT_NE(core_->Rows()[size_t(core_->RowOf(late))].Status, "Connected");
+    core_->DisconnectSite(prompt);
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return !prompt->IsConnected(); }, 5000));
+  }
 }
 
 }  // namespace

@@ -57,8 +57,10 @@ class CoreTest : public ::testing::Test {
     core_.SetGroupName(QStringLiteral("Site A"));
     core_.SetPassword(QStringLiteral("secret"));
     core_.SetDevice(&dev_);
-    core_.Events().Repaint = [this](qv::TDeviceChart c) { rec_.Repaints.push_back(c); };
-    core_.Events().Changed = [this](uint32_t c) { rec_.Changes.push_back(c); };
+    QObject::connect(&core_, &qv::TDeviceCore::RepaintWanted,
+                     [this](qv::TDeviceChart c) { rec_.Repaints.push_back(c); });
+    QObject::connect(&core_, &qv::TDeviceCore::Changed,
+                     [this](uint32_t c) { rec_.Changes.push_back(c); });
   }
   void TearDown() override { core_.SetDevice(nullptr); }
 

@@ -161,7 +161,7 @@ TEST_F(CoreScanTest, ClosingTheWindowDuringASweepTunesBackWithoutEvents) {
     ASSERT_TRUE(other.StartScan(87, 108, 1));
     Batch({Points(87000, {1000})});
     ASSERT_TRUE(other.Scanning());
-    other.Events().Changed = [&changes](uint32_t) { ++changes; };
+    QObject::connect(&other, &TDeviceCore::Changed, [&changes](uint32_t) { ++changes; });
     rec_.Clear();
   }
   ASSERT_EQ(rec_.Sent.size(), 1u);

@@ -32,10 +32,12 @@ class SimChainTest : public ::testing::Test {
     session_ = std::make_unique<TDeviceSession>(group_);
     dev_ = &session_->Device();
     core_ = &session_->Core();
-    session_->StatusSeen = [this](TConnStatus s) { states_.push_back(s); };
-    core_->Events().Busy = [this](const QString& caption, const QString&, int seconds) {
-      busy_ = caption + QString::number(seconds);
-    };
+    QObject::connect(session_.get(), &TDeviceSession::StatusSeen,
+                     [this](TConnStatus s) { states_.push_back(s); });
+    QObject::connect(core_, &TDeviceCore::BusyShown,
+                     [this](const QString& caption, const QString&, int seconds) {
+                       busy_ = caption + QString::number(seconds);
+                     });
   }
   void TearDown() override { session_.reset(); }
 
@@ -52,7 +54,7 @@ class SimChainTest : public ::testing::Test {
 
 TEST_F(SimChainTest, ChoosesConnectsMeasuresDecodesRdsAndTunes) {
   Start({"--frequency", "104.5"});
-  dev_->Connect();
+  session_->Connect();
   EXPECT_TRUE(core_->Choosing());
   EXPECT_FALSE(core_->ConnectButton().Enabled);
   ASSERT_TRUE(qvtest::WaitUntil([&] { return core_->ControlsEnabled(); }, 15000))
@@ -90,7 +92,7 @@ constexpr int32_t kStations[] = {88300, 92400, 96800, 99100, 104500, 106700, 107
 
 TEST_F(SimChainTest, BandScanFindsTheStationsTunesBackAndTunesToAChosenStation) {
   Start({"--frequency", "104.5", "--seed", "7"});
-  dev_->Connect();
+  session_->Connect();
   ASSERT_TRUE(qvtest::WaitUntil(
       [&] { return core_->ControlsEnabled() && core_->Display().FrequencyKHz == 104500; }, 15000));
 
@@ -144,7 +146,7 @@ TEST_F(SimChainTest, BandScanFindsTheStationsTunesBackAndTunesToAChosenStation) 
 
 TEST_F(SimChainTest, BusyMembersLeadToTheBusyBoxAndNoConnection) {
   Start({"--status-mode", "2"});
-  dev_->Connect();
+  session_->Connect();
   ASSERT_TRUE(qvtest::WaitUntil([&] { return !busy_.isEmpty(); }, 15000));
   EXPECT_EQ(busy_, "The Device is Busy20");
   EXPECT_EQ(core_->StatusStrip(), BusyStatus());
@@ -155,7 +157,7 @@ TEST_F(SimChainTest, BusyMembersLeadToTheBusyBoxAndNoConnection) {
 
 TEST_F(SimChainTest, WrongPasswordIsReportedOnTheDisconnect) {
   Start({"--login-code", "3"});
-  dev_->Connect();
+  session_->Connect();
   ASSERT_TRUE(qvtest::WaitUntil(
       [&] { return core_->StatusStrip().Text.endsWith(QStringLiteral("Wrong Password!")); }, 15000))
       << core_->StatusStrip().Text.toStdString();

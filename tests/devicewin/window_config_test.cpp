@@ -49,7 +49,8 @@ class WindowConfigTest : public qvtest::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    core_.Events().SettingsChanged = [this] { saved_.push_back(core_.WindowConfig()); };
+    QObject::connect(&core_, &TDeviceCore::SettingsChanged,
+                     [this] { saved_.push_back(core_.WindowConfig()); });
   }
   std::vector<TConfigData> saved_;
 };

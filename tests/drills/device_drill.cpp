@@ -37,14 +37,14 @@ void DeviceDrill::Start(const QStringList& extra, int receiveTimeoutMs) {
     conn_ = conn;
     return conn;
   };
-  qv::TDeviceCoreEvents& ev = core_->Events();
-  ev.Changed = [this](uint32_t changes) {
+  QObject::connect(core_, &qv::TDeviceCore::Changed, core_, [this](uint32_t changes) {
     if ((changes & qv::ccStatus) &&
         (shown_.isEmpty() || shown_.back() != core_->StatusStrip().Text))
       shown_ << core_->StatusStrip().Text;
-  };
-  ev.Busy = [this](const QString& caption, const QString&, int) { busy_ = caption; };
-  ev.Refused = [this](int) { ++refused_; };
+  });
+  QObject::connect(core_, &qv::TDeviceCore::BusyShown, core_,
+                   [this](const QString& caption, const QString&, int) { busy_ = caption; });
+  QObject::connect(core_, &qv::TDeviceCore::LoginRefused, core_, [this](int) { ++refused_; });
 }
 
 void DeviceDrill::StopDevice() { sim_.Stop(); }
@@ -67,7 +67,7 @@ void DeviceDrill::TearDown() {
 }
 
 bool DeviceDrill::ConnectAndWaitForControl(int timeoutMs) {
-  dev_->Connect();
+  session_->Connect();
   return WaitUntil([&] { return core_->ControlsEnabled(); }, timeoutMs);
 }
 

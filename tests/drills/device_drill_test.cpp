@@ -19,7 +19,7 @@ using qv::TBandScanState;
 
 TEST_F(DeviceDrill, DataPortRefusingConnectionsEndsTheAttemptsWithUnableToConnect) {
   Start({"--refuse"});
-  dev_->Connect();
+  session_->Connect();
   ASSERT_TRUE(WaitUntil([&] { return Shown("Unable to Connect to Site 1."); }, 15000))
       << ShownTexts();
   ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 5000)) << ShownTexts();
@@ -38,7 +38,7 @@ class BusySiteDrill : public DeviceDrill, public ::testing::WithParamInterface<B
 
 TEST_P(BusySiteDrill, ShowsTheBusyBoxWithoutConnecting) {
   Start(QString::fromLatin1(GetParam().Fault).split(u' '));
-  dev_->Connect();
+  session_->Connect();
   ASSERT_TRUE(WaitUntil([&] { return !busy_.isEmpty(); }, 15000)) << ShownTexts();
   EXPECT_EQ(busy_, QStringLiteral("The Device is Busy"));
   EXPECT_EQ(core_->StatusStrip(), qv::BusyStatus());
@@ -64,7 +64,7 @@ class RefusalDrill : public DeviceDrill, public ::testing::WithParamInterface<Re
 
 TEST_P(RefusalDrill, ShowsTheReasonAndOffersConnectAgain) {
   Start({"--login-code", QString::number(GetParam().Code)});
-  dev_->Connect();
+  session_->Connect();
   const QString expected = QStringLiteral("Disconnected from Site 1. %1!").arg(GetParam().Shown);
   ASSERT_TRUE(WaitUntil([&] { return Shown(expected); }, 15000)) << ShownTexts();
   ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 5000)) << ShownTexts();
@@ -93,7 +93,7 @@ TEST_F(DeviceDrill, DeviceSilentLongerThanTheReceiveTimeoutIsDropped) {
 
 TEST_F(DeviceDrill, DeviceClosingMidFrameLeavesNoHalfFrameBehind) {
   Start({"--close-mid-frame"});
-  dev_->Connect();
+  session_->Connect();
   ASSERT_TRUE(WaitUntil([&] { return Shown("Disconnected from Site 1."); }, 15000)) << ShownTexts();
   ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 5000)) << ShownTexts();
   EXPECT_EQ(core_->Collectors()[0].ValueCount(), 0u);
@@ -116,7 +116,7 @@ struct FrameCounter {
 // so the control grant may take a while; the frames do not wait for it.)
 TEST_F(DeviceDrill, GarbageBetweenFramesDoesNotStopTheSession) {
   Start({"--garbage", "--rate", "50"});
-  dev_->Connect();
+  session_->Connect();
   ASSERT_TRUE(WaitUntil([&] { return core_->DisconnectReason() == qv::kLoggedIn; }, 15000))
       << ShownTexts();
   FrameCounter counter;

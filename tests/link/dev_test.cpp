@@ -42,17 +42,6 @@ class ProbeConn : public TConn {
   bool* destroyed_;
 };
 
-class FakeForm : public IDeviceForm {
- public:
-  explicit FakeForm(int* alive) : alive_(alive) { ++*alive_; }
-  ~FakeForm() override { --*alive_; }
-  void SetDevice(TDev* dev) override { Device = dev; }
-  TDev* Device = nullptr;
-
- private:
-  int* alive_;
-};
-
 class DevTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -207,30 +196,6 @@ TEST_F(DevTest, SendingFramesThroughTheCodecNeedsCodecAndConnection) {
                                                 QByteArrayLiteral("Status")}));
 }
 
-TEST_F(DevTest, FormIsCreatedOnFirstDemandAndReleasedWithTheDevice) {
-  int alive = 0;
-  {
-    TDev dev;
-    Listener l;
-    dev.ToggleActionHandler(&l, &Listener::OnAction);
-    EXPECT_EQ(dev.GetForm(), nullptr);
-    FakeForm* created = nullptr;
-    dev.OnCreateForm = [&](TDev*) {
-      auto form = std::make_unique<FakeForm>(&alive);
-      created = form.get();
-      return std::unique_ptr<IDeviceForm>(std::move(form));
-    };
-    IDeviceForm* form = dev.GetForm();
-    EXPECT_EQ(form, created);
-    EXPECT_EQ(created->Device, &dev);
-    EXPECT_EQ(dev.GetForm(), form);
-    EXPECT_TRUE(dev.HasForm());
-    EXPECT_EQ(l.Actions, std::vector<TdAction>{daChangeForm});
-    EXPECT_EQ(alive, 1);
-  }
-  EXPECT_EQ(alive, 0);
-}
-
 TEST_F(DevTest, ConnectAndDisconnectAnnounceBeforeAskingTheConnection) {
   dev_.Connect();
   dev_.Disconnect();
@@ -249,23 +214,21 @@ class CountingConn : public TConn {
   int Requests = 0;
 };
 
-struct TakeOver {
-  TDev* Dev = nullptr;
-  void OnAction(TDev*, TdAction a) {
-    if (a == daConnect) Dev->TakeOverConnect();
-  }
-};
-
-TEST(DevConnect, ListenerMayTakeOverTheConnectRequestForThisCallOnly) {
+TEST(DevConnect, AnnouncesTheRequestThenAsksTheConnection) {
   CountingConn conn;
   TDev dev;
   dev.SetConnection(&conn);
-  TakeOver taker{&dev};
-  dev.ToggleActionHandler(&taker, &TakeOver::OnAction);
+  int requestsSeen = -1;
+  struct Seer {
+    CountingConn* Conn;
+    int* Seen;
+    void OnAction(TDev*, TdAction a) {
+      if (a == daConnect) *Seen = Conn->Requests;
+    }
+  } seer{&conn, &requestsSeen};
+  dev.ToggleActionHandler(&seer, &Seer::OnAction);
   dev.Connect();
-  EXPECT_EQ(conn.Requests, 0);
-  dev.ToggleActionHandler(&taker, &TakeOver::OnAction);  // unregistered
-  dev.Connect();
+  EXPECT_EQ(requestsSeen, 0);
   EXPECT_EQ(conn.Requests, 1);
 }
 

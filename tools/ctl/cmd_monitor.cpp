@@ -76,9 +76,11 @@ class Monitor {
  public:
   Monitor(const Options& options, const TGroupDevice* group)
       : options_(options), session_(group), core_(session_.Core()) {
-    session_.StatusSeen = [this](TConnStatus status) { OnStatus(status); };
+    QObject::connect(&session_, &TDeviceSession::StatusSeen, &session_,
+                     [this](TConnStatus status) { OnStatus(status); });
     core_.SetActivePage(TDevicePage::Rds);  // quality and group detector follow every frame
-    core_.Events().Changed = [this](uint32_t changes) { OnChanged(changes); };
+    QObject::connect(&core_, &TDeviceCore::Changed, &core_,
+                     [this](uint32_t changes) { OnChanged(changes); });
     ReportBusyAndRefused(
         core_, exit_, [this](const JsonLine& line, const QString& text) { Event(line, text); },
         [this] { Finish(); });

@@ -1,8 +1,8 @@
 // qv7300ctl report --directory FILE --site NAME [--seconds N] [--scan FROM_MHZ TO_MHZ STEP_KHZ]
 // [--mono] --pdf OUT.pdf: connects to a free device of a site the way the device window does,
 // runs a band scan when asked, collects measurements for N seconds and writes the window's
-// printed report to a PDF file. The device window is made off screen, so no display is needed:
-// the pages, headers and legends are those "Print" gives in the window.
+// printed report to a PDF file. The chart pages are made off screen over the session's core, so no
+// display is needed: the pages, headers and legends are those "Print" gives in the window.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +16,7 @@
 #include "devicewin/device_session.h"
 #include "gui/charts/chart.h"
 #include "gui/charts/chart_logo.h"
-#include "gui/devicewin/device_form.h"
+#include "gui/devicewin/report_pages.h"
 #include "gui/devicewin/spectrum_tab.h"
 #include "gui/report/report_print.h"
 #include "settings/config_store.h"
@@ -34,8 +34,9 @@ constexpr const char* kUsage =
     "report --directory FILE --site NAME [--seconds N] [--scan FROM_MHZ TO_MHZ STEP_KHZ] [--mono] "
     "--pdf OUT.pdf";
 
-// The window is drawn at this size, so the charts have room on a landscape page.
-constexpr QSize kWindowSize(1100, 760);
+// The pages are drawn at the size of the page area of a device window of 1100 x 760 pixels, so
+// the charts have room on a landscape page.
+constexpr QSize kPageSize(1100, 640);
 // A sweep that has not ended after this long is given up, so that a scheduled run ends.
 constexpr int kScanLimitMs = 300000;
 
@@ -74,31 +75,23 @@ class Report {
  public:
   Report(const Options& options, const TGroupDevice* group, const TConfigData& config)
       : options_(options), session_(group), core_(session_.Core()) {
-    window_ = std::make_unique<TDeviceForm>(session_);
-    // The program's answer to the chart-painted request: the logo.
-    QObject::connect(window_.get(), &TDeviceForm::Request, window_.get(),
-                     [](TDeviceForm*, int code, QObject* object, QPainter* painter) {
-                       const auto* chart = qobject_cast<const TChart*>(object);
-                       if (code == drChartPainted && chart && painter) {
-                         DrawChartLogo(*painter, *chart);
-                       }
-                     });
-    window_->ApplyConfig(config);
-    window_->resize(kWindowSize);
-    window_->show();
+    core_.ApplyConfig(config);
+    pages_ = std::make_unique<TReportPages>(core_, kPageSize);
+    // The program draws its logo on every chart.
+    QObject::connect(
+        pages_.get(), &TReportPages::ChartDrawing, pages_.get(),
+        [](const TChart* chart, QPainter* painter) { DrawChartLogo(*painter, *chart); });
     const int minutes = std::clamp(int(std::ceil(options_.Seconds / 60)), 1, 3);
-    window_->SpectrumTab()->Span()->setValue(minutes);
+    pages_->SpectrumTab()->Span()->setValue(minutes);
 
-    // The window follows every change first; the run watches for the grant and the scan's end.
-    TDeviceCoreEvents& events = core_.Events();
-    events.Changed = [this, window = events.Changed](uint32_t changes) {
-      window(changes);
-      OnChanged(changes);
-    };
+    // The pages follow every change first; the run watches for the grant and the scan's end.
+    QObject::connect(&core_, &TDeviceCore::Changed, pages_.get(),
+                     [this](uint32_t changes) { OnChanged(changes); });
     ReportBusyAndRefused(
         core_, exit_, [](const JsonLine&, const QString& text) { Say(text); },
         [this] { Finish(); });
-    session_.StatusSeen = [this](TConnStatus status) { OnStatus(status); };
+    QObject::connect(&session_, &TDeviceSession::StatusSeen, pages_.get(),
+                     [this](TConnStatus status) { OnStatus(status); });
   }
 
   void Start() { session_.Connect(); }
@@ -159,7 +152,7 @@ class Report {
             .arg(request->FromKHz / 1000.0, 0, 'f', 2)
             .arg(request->ToKHz / 1000.0, 0, 'f', 2)
             .arg(request->StepKHz));
-    QTimer::singleShot(kScanLimitMs, window_.get(), [this] {
+    QTimer::singleShot(kScanLimitMs, pages_.get(), [this] {
       if (!scanning_) return;
       Say(QStringLiteral("the band scan did not end"));
       Finish();
@@ -171,7 +164,7 @@ class Report {
     collecting_ = true;
     Say(QStringLiteral("collecting for %1 s").arg(options_.Seconds));
     const double ms = std::min(options_.Seconds, 1e6) * 1000 + TDeviceCore::kBufferingMs;
-    QTimer::singleShot(int(ms), window_.get(), [this] {
+    QTimer::singleShot(int(ms), pages_.get(), [this] {
       complete_ = true;
       Stop();
     });
@@ -182,7 +175,7 @@ class Report {
     // The sweep leaves the marker at its end; the band page reads the monitored station instead,
     // where a user of the window would put it.
     if (options_.Scan) core_.BandAnalyzer().MoveMarker(core_.Display().FrequencyKHz);
-    const TReport report = window_->MakeReport();
+    const TReport report = pages_->MakeReport(QDateTime::currentDateTime(), QLocale::system());
     if (const std::optional<QString> error =
             WriteReportPdf(report, options_.Pdf, options_.Monochrome)) {
       std::fprintf(stderr, "qv7300ctl report: %s\n", qPrintable(*error));
@@ -195,7 +188,7 @@ class Report {
   Options options_;
   TDeviceSession session_;
   TDeviceCore& core_;
-  std::unique_ptr<TDeviceForm> window_;
+  std::unique_ptr<TReportPages> pages_;
   bool granted_ = false;
   bool scanning_ = false;
   bool collecting_ = false;

@@ -46,13 +46,15 @@ class Scan {
  public:
   Scan(const Options& options, const TGroupDevice* group)
       : options_(options), session_(group), core_(session_.Core()) {
-    core_.Events().Changed = [this](uint32_t changes) { OnChanged(changes); };
+    QObject::connect(&core_, &TDeviceCore::Changed, &core_,
+                     [this](uint32_t changes) { OnChanged(changes); });
     ReportBusyAndRefused(
         core_, exit_, [this](const JsonLine& line, const QString& text) { Event(line, text); },
         [this] { Finish(); });
     // States before the core sees them, as the core ends a sweep cut short by a disconnect;
     // batches after the core's packet listener, so that each batch has been processed.
-    session_.StatusSeen = [this](TConnStatus status) { OnStatus(status); };
+    QObject::connect(&session_, &TDeviceSession::StatusSeen, &session_,
+                     [this](TConnStatus status) { OnStatus(status); });
     session_.Device().TogglePacketHandler(this, &Scan::OnPackets);
   }
 

@@ -9,18 +9,18 @@ using namespace qv;
 
 void ReportBusyAndRefused(TDeviceCore& core, int& exit, ReportFn report,
                           std::function<void()> finish) {
-  TDeviceCoreEvents& ev = core.Events();
-  ev.Busy = [&exit, report, finish](const QString&, const QString& text, int) {
-    exit = kExitBusy;
-    report(JsonLine().Add("event", "busy").Add("text", text), text);
-    finish();
-  };
-  ev.Refused = [&exit, report](int reason) {
+  QObject::connect(&core, &TDeviceCore::BusyShown, &core,
+                   [&exit, report, finish](const QString&, const QString& text, int) {
+                     exit = kExitBusy;
+                     report(JsonLine().Add("event", "busy").Add("text", text), text);
+                     finish();
+                   });
+  QObject::connect(&core, &TDeviceCore::LoginRefused, &core, [&exit, report](int reason) {
     exit = kExitRefused;
     report(
         JsonLine().Add("event", "refused").Add("reason", reason).Add("text", RefusalText(reason)),
         QStringLiteral("refused: %1").arg(QString::fromLatin1(RefusalText(reason))));
-  };
+  });
 }
 
 bool ReportUnreachable(const TDeviceCore& core, TConnStatus status, const ReportFn& report) {

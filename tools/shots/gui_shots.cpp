@@ -103,8 +103,8 @@ bool AudioShot(const QString& out, const QString& lang, const QString& directory
   qv::TDev* dev = fleet.Registry.Items(1);
   dev->SetSubPos(dev->Group()->GetItem(0)->Id);
   QTemporaryDir conf;
-  qv::TAudioManagerForm form;
-  qv::TAudioManager& manager = form.Manager();
+  qv::TAudioManager manager;
+  qv::TAudioManagerForm form(manager);
   manager.SetPlaylistPath(QDir(conf.path()).filePath(QStringLiteral("listen.m3u")));
   manager.Proxy().SetBindAddress(QStringLiteral("127.0.0.1"));
   std::vector<std::unique_ptr<QProcess>> players;

@@ -43,13 +43,9 @@ const qv::TGroupDevice* FindSite(const qv::TDeviceDirectory& directory, const QS
 bool PreviewShots(const QString& out, const QString& lang, const qv::TGroupDevice* group) {
   qv::TDeviceSession session(group);
   qv::TDeviceForm form(session);
-  QObject::connect(&form, &qv::TDeviceForm::Request, &form,
-                   [](qv::TDeviceForm*, int code, QObject* object, QPainter* painter) {
-                     const auto* chart = qobject_cast<const qv::TChart*>(object);
-                     if (code == qv::drChartPainted && chart && painter) {
-                       qv::DrawChartLogo(*painter, *chart);
-                     }
-                   });
+  QObject::connect(
+      &form, &qv::TDeviceForm::ChartDrawing, &form,
+      [](const qv::TChart* chart, QPainter* painter) { qv::DrawChartLogo(*painter, *chart); });
   form.ApplyConfig(qv::DefaultConfig());
   form.resize(1000, 720);
   form.show();

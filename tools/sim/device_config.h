@@ -43,6 +43,7 @@ struct DeviceConfig {
   uint8_t RfThresholdDbuv = 25;       // 0: none configured
   std::optional<uint8_t> LoginCode;   // answer every login with this code
   std::optional<uint8_t> StatusMode;  // fixed status port mode
+  int StatusDelayMs = 0;              // the status port answers this much later
   quint32 Seed = 0;
   qvsim::Faults Faults;
   AudioStreamOptions Audio;  // the audio port's stream and its faults

@@ -41,6 +41,11 @@ QString ApplyDeviceKeys(const QJsonObject& o, DeviceConfig& d) {
     d.StatusMode = ByteValue(o.value(QLatin1String("statusMode")));
     if (!d.StatusMode) return QStringLiteral("statusMode must be 0..255");
   }
+  if (o.contains(QLatin1String("statusDelayMs"))) {
+    d.StatusDelayMs = o.value(QLatin1String("statusDelayMs")).toInt(-1);
+    if (d.StatusDelayMs < 0 || d.StatusDelayMs > 600000)
+      return QStringLiteral("\"statusDelayMs\" must be 0..600000");
+  }
   if (o.contains(QLatin1String("loginCode"))) {
     d.LoginCode = ByteValue(o.value(QLatin1String("loginCode")));
     if (!d.LoginCode) return QStringLiteral("loginCode must be 0..255");

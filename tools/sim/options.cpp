@@ -58,6 +58,8 @@ OptionsResult ParseOptions(const QStringList& args) {
       Opt("write-directory", "Write the client's directory file for the fleet.", "FILE");
   const auto loginCode = Opt("login-code", "Answer every login with this code (0..255).", "N");
   const auto statusMode = Opt("status-mode", "Fixed mode answered on the status port.", "M");
+  const auto statusDelay =
+      Opt("status-delay", "The status port answers MS milliseconds after the request.", "MS");
   const auto silentAfter =
       Opt("silent-after", "A data session sends nothing after SEC seconds.", "SEC");
   const auto audioMetaint = Opt("audio-metaint", "In-band audio metadata every N bytes.", "N");
@@ -66,7 +68,8 @@ OptionsResult ParseOptions(const QStringList& args) {
                 Opt("audio-close", "The audio stream closes two seconds in."),
                 Opt("audio-silent", "The audio stream goes silent two seconds in.")});
   p.addOptions({port, devices, fleet, password, passwordFile, serial, rate, frameSize, firmware,
-                frequency, rfThreshold, seed, writeDirectory, loginCode, statusMode, silentAfter});
+                frequency, rfThreshold, seed, writeDirectory, loginCode, statusMode, statusDelay,
+                silentAfter});
   const char* faultNames[] = {"refuse", "status-refuse",   "status-silent", "status-close",
                               "silent", "close-mid-frame", "garbage",       "frame-around-login"};
   for (const char* f : faultNames) p.addOption(Opt(f, "Fault injection."));
@@ -120,6 +123,7 @@ OptionsResult ParseOptions(const QStringList& args) {
     d.Seed = QRandomGenerator::system()->generate();
   if (number(loginCode, 0, 255)) d.LoginCode = uint8_t(v);
   if (number(statusMode, 0, 255)) d.StatusMode = uint8_t(v);
+  if (number(statusDelay, 0, 600000)) d.StatusDelayMs = int(v);
   if (number(silentAfter, 0.001, 86400)) d.Faults.SilentAfterSec = v;
   for (const char* f : faultNames)
     if (p.isSet(QString::fromLatin1(f))) SetFault(d.Faults, QString::fromLatin1(f));

@@ -1,5 +1,7 @@
 #include "tools/sim/status_session.h"
 
+#include <QTimer>
+
 #include "tools/sim/device_messages.h"
 #include "tools/sim/event_log.h"
 #include "tools/sim/simulated_device.h"
@@ -29,12 +31,22 @@ void StatusSession::OnReadyRead() {
       socket_->disconnectFromHost();
       return;
     }
-    const uint8_t mode = device_.StatusMode();
-    socket_->write(StatusAnswer(mode, device_.config().Serial));
-    EmitEvent({{"event", QStringLiteral("status")}, {"index", device_.index()}, {"mode", mode}});
+    const int delayMs = device_.config().StatusDelayMs;
+    if (delayMs > 0) {
+      QTimer::singleShot(delayMs, this, &StatusSession::Answer);
+    } else {
+      Answer();
+    }
   }
   // Keep only what may still be the start of a request.
   if (pending_.size() >= kRequest.size()) pending_ = pending_.right(kRequest.size() - 1);
+}
+
+void StatusSession::Answer() {
+  if (socket_->state() != QAbstractSocket::ConnectedState) return;
+  const uint8_t mode = device_.StatusMode();
+  socket_->write(StatusAnswer(mode, device_.config().Serial));
+  EmitEvent({{"event", QStringLiteral("status")}, {"index", device_.index()}, {"mode", mode}});
 }
 
 }  // namespace qvsim

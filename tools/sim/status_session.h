@@ -1,6 +1,7 @@
 // One connection to a simulated device's status port: every "Status" request (which may arrive
-// in pieces) is answered with the mode byte, four zero bytes and the serial; the connection stays
-// open until the client closes it. Deletes itself when the connection ends.
+// in pieces) is answered with the mode byte, four zero bytes and the serial, after the device's
+// status delay; the connection stays open until the client closes it. Deletes itself when the
+// connection ends.
 #pragma once
 
 #include <QObject>
@@ -19,6 +20,7 @@ class StatusSession : public QObject {
 
  private:
   void OnReadyRead();
+  void Answer();
 
   SimulatedDevice& device_;
   QTcpSocket* socket_;

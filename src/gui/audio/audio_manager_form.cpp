@@ -22,8 +22,8 @@ QPlainTextEdit* Memo(QWidget* parent, const QRect& geometry, const QString& name
 
 }  // namespace
 
-TAudioManagerForm::TAudioManagerForm(TConnFactory upstreamFactory, QWidget* parent)
-    : QWidget(parent, Qt::Window), manager_(std::move(upstreamFactory)) {
+TAudioManagerForm::TAudioManagerForm(TAudioManager& manager, QWidget* parent)
+    : QWidget(parent, Qt::Window), manager_(manager) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(Translate("Audio Manager"));

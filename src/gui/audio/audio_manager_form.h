@@ -1,7 +1,7 @@
 // The audio manager window: shows what the relay logic (TAudioManager) says — status, current
 // device, the play list addresses ("External Links"), the information lines — and forwards
-// "Open Player" and "Settings" to it. It owns the program's one TAudioManager; the main window
-// hands devices and settings to Manager() and registers its request handler there.
+// "Open Player" and "Settings" to it. A view over the program's one TAudioManager, which the main
+// core owns and which outlives the window.
 // A top-level window of fixed size 385 x 258; closing it only hides it. UI thread only.
 #pragma once
 
@@ -21,8 +21,7 @@ class TAudioManagerForm : public QWidget {
   static constexpr int kWidth = 385;
   static constexpr int kHeight = 258;
 
-  explicit TAudioManagerForm(TConnFactory upstreamFactory = TServTCPfun::DefaultFactory(),
-                             QWidget* parent = nullptr);
+  explicit TAudioManagerForm(TAudioManager& manager, QWidget* parent = nullptr);
 
   TAudioManager& Manager() { return manager_; }
 
@@ -37,7 +36,7 @@ class TAudioManagerForm : public QWidget {
   void Refresh();
   void ShowError(const QString& message);
 
-  TAudioManager manager_;
+  TAudioManager& manager_;
   QLabel* lbStatus_;
   QLabel* lbDevice_;
   QLabel* label1_;

@@ -54,42 +54,32 @@ TDeviceForm::TDeviceForm(TDeviceSession& session, QWidget* parent)
   WireChart(spectrum_->Chart(), true);
   WireChart(deviation_->Chart(), true);
   WireChart(band_->Chart(), false);
-  connect(controls_, &TControlPanel::ViewMapClicked, this,
-          [this] { Q_EMIT Request(this, drViewMap, nullptr, nullptr); });
-  connect(controls_, &TControlPanel::ListenClicked, this,
-          [this] { Q_EMIT Request(this, drListen, nullptr, nullptr); });
-  connect(controls_, &TControlPanel::SettingsClicked, this,
-          [this] { Q_EMIT Request(this, drOpenSettings, nullptr, nullptr); });
+  connect(controls_, &TControlPanel::ViewMapClicked, this, &TDeviceForm::ViewMapClicked);
+  connect(controls_, &TControlPanel::ListenClicked, this, &TDeviceForm::ListenClicked);
+  connect(controls_, &TControlPanel::SettingsClicked, this, &TDeviceForm::SettingsClicked);
   connect(controls_->ConnectButton(), &QPushButton::clicked, this,
           [this] { session_.ToggleConnection(); });
   connect(controls_, &TControlPanel::PrintClicked, this, &TDeviceForm::PrintReport);
 
-  TDeviceCoreEvents& events = core.Events();
-  events.Changed = [this](uint32_t changes) { Changed(changes); };
-  events.Repaint = [this](TDeviceChart chart) { Repaint(chart); };
-  events.Busy = [this](const QString& caption, const QString& text, int seconds) {
-    ShowBusy(caption, text, seconds);
-  };
-  events.SettingsChanged = [this] { Q_EMIT Request(this, drSettingsChanged, nullptr, nullptr); };
+  connect(&core, &TDeviceCore::Changed, this, &TDeviceForm::Changed);
+  connect(&core, &TDeviceCore::RepaintWanted, this, &TDeviceForm::Repaint);
+  connect(&core, &TDeviceCore::BusyShown, this, &TDeviceForm::ShowBusy);
+  session_.AddView(this);
 
   core.SetActivePage(TDevicePage::Main);
+  // A session that ran before the window came shows what it holds at once.
+  if (!core.Frozen()) core.RefreshCharts();
   Changed(~0u);
 }
 
 TDeviceForm::~TDeviceForm() {
-  TDeviceCoreEvents& events = session_.Core().Events();
-  events.Changed = nullptr;
-  events.Repaint = nullptr;
-  events.Busy = nullptr;
-  events.SettingsChanged = nullptr;
   session_.Core().SetSpectrumChart(nullptr);
   session_.Core().SetDeviationChart(nullptr);
 }
 
 void TDeviceForm::WireChart(TChart* chart, bool banner) {
-  connect(chart, &TChart::Drawing, this, [this, chart](QPainter* painter) {
-    Q_EMIT Request(this, drChartPainted, chart, painter);
-  });
+  connect(chart, &TChart::Drawing, this,
+          [this, chart](QPainter* painter) { Q_EMIT ChartDrawing(chart, painter); });
   if (!banner) return;
   chart->AddOverlay([this, chart](QPainter& painter) {
     const TDeviceCore& core = session_.Core();
@@ -128,7 +118,7 @@ TReport TDeviceForm::MakeReport() {
 void TDeviceForm::PrintReport() {
   TPrintPreviewForm preview(MakeReport(), this);
   preview.ShowPage(0);
-  preview.exec();
+  RunModal(this, preview);
 }
 
 void TDeviceForm::ApplyConfig(const TConfigData& config) { session_.Core().ApplyConfig(config); }

@@ -1,8 +1,9 @@
 // The device window (TDeviceForm): one site's live measurements, RDS, charts and band scans, its
-// tuning and connect controls. A thin view over its session's core: it redraws the parts the core
-// reports as changed and forwards the user's actions. Requests for the owner (show on map, settings
-// changed, chart painted, listen, open settings) leave as the Request signal. Closing hides the
-// window; the session goes on. UI thread only; the session outlives the window.
+// tuning and connect controls. A view attached to a session it does not own: it redraws the parts
+// the session's core reports as changed and forwards the user's actions; what the program must do
+// (show on map, listen, open settings, draw the logo) leaves as signals. Closing hides the window;
+// the session goes on. UI thread only; the session outlives the window (it is kept until every
+// window attached to it is gone).
 #pragma once
 
 #include <QPainter>
@@ -11,11 +12,13 @@
 #include <QWidget>
 
 #include "devicewin/device_session.h"
+#include "gui/common/window_retire.h"
 #include "gui/report/report_page.h"
 
 namespace qv {
 
 class TBandTab;
+class TChart;
 class TControlPanel;
 class TDeviationTab;
 class TMainTab;
@@ -24,15 +27,6 @@ class TSpectrumTab;
 class TStatusImage;
 class TTimeredForm;
 
-// The request codes a device window raises.
-enum TDeviceRequest : int {
-  drViewMap = 1,
-  drSettingsChanged = 2,
-  drChartPainted = 3,
-  drListen = 4,
-  drOpenSettings = 5,
-};
-
 class TDeviceForm : public QWidget {
   Q_OBJECT
 
@@ -40,8 +34,13 @@ class TDeviceForm : public QWidget {
   static constexpr int kMinWidth = 776;
   static constexpr int kMinHeight = 585;
 
+  // Attaches to `session`, which must outlive the window.
   explicit TDeviceForm(TDeviceSession& session, QWidget* parent = nullptr);
   ~TDeviceForm() override;
+
+  // The session is being released: the window hides, its dialogs are cancelled, and it deletes
+  // itself (later) once no dialog of it runs any more (RunModal).
+  void Retire() { RetireWindow(this); }
 
   TDeviceSession& Session() { return session_; }
   TDeviceCore& Core() { return session_.Core(); }
@@ -64,8 +63,12 @@ class TDeviceForm : public QWidget {
   void PrintReport();
 
  Q_SIGNALS:
-  // `object` is the chart for drChartPainted (with the painter it is drawn with), else null.
-  void Request(TDeviceForm* window, int code, QObject* object, QPainter* painter);
+  // The "View Map", "Listen" and "Settings" buttons.
+  void ViewMapClicked();
+  void ListenClicked();
+  void SettingsClicked();
+  // A chart of the window is being drawn with `painter` (the program adds its logo).
+  void ChartDrawing(const qv::TChart* chart, QPainter* painter);
   // The user closed the window (it is hidden; the session goes on).
   void Closed();
 
@@ -81,7 +84,7 @@ class TDeviceForm : public QWidget {
   void ReplotIfStale(TDeviceChart chart);
   void ShowBusy(const QString& caption, const QString& text, int seconds);
   void PageChanged(int index);
-  void WireChart(class TChart* chart, bool banner);
+  void WireChart(TChart* chart, bool banner);
   void LayOutHiddenPages();
 
   TDeviceSession& session_;

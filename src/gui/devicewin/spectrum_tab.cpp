@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "client/translation.h"
+#include "gui/common/window_retire.h"
 #include "paint/colors.h"
 
 namespace qv {
@@ -105,8 +106,10 @@ void TSpectrumTab::ShowSpan() { spanText_->setText(core_.WindowSpanText()); }
 
 void TSpectrumTab::PickColor(int key) {
   QToolButton* swatch = swatches_[size_t(key)];
-  const QColor chosen = QColorDialog::getColor(swatch->property("qvColor").value<QColor>(), this,
-                                               Translate(kSeriesCaptions[key]));
+  QColorDialog dialog(swatch->property("qvColor").value<QColor>(), this);
+  dialog.setWindowTitle(Translate(kSeriesCaptions[key]));
+  if (RunModal(this, dialog) != QDialog::Accepted) return;
+  const QColor chosen = dialog.selectedColor();
   if (!chosen.isValid()) return;
   PaintColorSwatch(*swatch, chosen);
   core_.SetSeriesColor(key, FromQColor(chosen));

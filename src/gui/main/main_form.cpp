@@ -13,7 +13,6 @@
 #include <QWindowStateChangeEvent>
 #include <cmath>
 
-#include "audio/audio_manager.h"
 #include "client/translation.h"
 #include "fleet/map/map_item.h"
 #include "gui/audio/audio_manager_form.h"
@@ -22,7 +21,7 @@
 #include "gui/devicewin/device_form.h"
 #include "gui/devicewin/glyphs.h"
 #include "gui/fleet/map_widget.h"
-#include "gui/main/device_window_host.h"
+#include "gui/main/show_in_front.h"
 #include "gui/main/site_list_model.h"
 #include "gui/main/tray_pictures.h"
 #include "gui/settings/settings_form.h"
@@ -48,7 +47,6 @@ std::optional<TConfigData> RunSettingsForm(QWidget* owner, const TConfigData& co
 TMainForm::TMainForm(const QString& confFolder, QWidget* parent)
     : QMainWindow(parent),
       core_(confFolder),
-      watcher_(QDir(confFolder).filePath(QStringLiteral("directory.json"))),
       confFolder_(confFolder),
       settingsDialog_(RunSettingsForm) {
   setObjectName(QStringLiteral("MainForm"));
@@ -119,25 +117,23 @@ TMainForm::TMainForm(const QString& confFolder, QWidget* parent)
   connect(&core_, &TMainCore::LayoutChanged, this, &TMainForm::ApplyLayout);
   connect(&core_, &TMainCore::BringToFront, this, &TMainForm::Restore);
   connect(&core_, &TMainCore::OpenSettings, this, &TMainForm::RunSettings, Qt::QueuedConnection);
-  connect(&core_, &TMainCore::Listen, this, &TMainForm::OnListen);
+  connect(&core_, &TMainCore::ListenStarted, this, [this] { ShowInFront(audio_.get()); });
   connect(&core_, &TMainCore::SaveFailed, this, [this](const QString& message) {
     QMessageBox::warning(this, Translate("Settings"), message);
   });
-  connect(&core_, &TMainCore::DevicesReleasing, this, [this] {
+  connect(&core_, &TMainCore::SessionsReleasing, this, [this] {
     balloonDev_ = nullptr;
     if (balloon_) balloon_->hide();
-    if (audio_ && audio_->Manager().CurrentDevice()) audio_->Manager().SwitchDevice(nullptr);
+    RetireDeviceWindows();
   });
-  connect(&watcher_, &TDirectoryWatcher::DirectoryLoaded, this,
-          [this](std::shared_ptr<const TDeviceDirectory> directory) {
-            core_.RebuildDevices(std::move(directory));
-            ShowStatus(Translate("%1 sites").arg(core_.Rows().size()));
-          });
-  connect(&watcher_, &TDirectoryWatcher::LoadFailed, this,
-          [this](const TDirectoryIssue& error) { OnDirectoryFailed(error.Text()); });
-
-  updateTimer_.setInterval(200);
-  connect(&updateTimer_, &QTimer::timeout, this, &TMainForm::UpdateActions);
+  connect(&core_, &TMainCore::ViewWanted, this, &TMainForm::ShowDeviceWindow);
+  connect(&core_, &TMainCore::ViewDismissed, this, [this](TDeviceSession* session) {
+    if (const auto found = windows_.find(session); found != windows_.end()) found->second->hide();
+  });
+  connect(&core_, &TMainCore::CommandsChanged, this, &TMainForm::UpdateActions);
+  connect(&core_, &TMainCore::DirectoryApplied, this,
+          [this] { ShowStatus(Translate("%1 sites").arg(core_.Rows().size())); });
+  connect(&core_, &TMainCore::DirectoryFailed, this, &TMainForm::OnDirectoryFailed);
 }
 
 TMainForm::~TMainForm() {
@@ -146,8 +142,8 @@ TMainForm::~TMainForm() {
   // otherwise be hidden by the base class, after the members, and its list would ask a model
   // whose logic is gone.
   hide();
-  updateTimer_.stop();
-  if (audio_) audio_->Manager().SwitchDevice(nullptr);
+  for (const auto& [session, window] : windows_) delete window;
+  windows_.clear();
   audio_.reset();
   core_.Map().SetPaintBox(nullptr);
 }
@@ -310,15 +306,8 @@ void TMainForm::Build(TSplash* splash) {
   if (built_) return;
   built_ = true;
   if (splash) splash->SetStatusText(Translate("Prepare Device Manager"));
-  auto factory = [this](TDev*) -> std::unique_ptr<IDeviceWindow> {
-    return std::make_unique<TDeviceWindowHost>(
-        core_.Registry(),
-        [this](TDev* dev, TDeviceForm*, int code, QObject* object, QPainter* painter) {
-          OnDeviceRequest(dev, code, object, painter);
-        });
-  };
   if (splash) splash->SetStatusText(Translate("Load Map"));
-  if (const std::optional<QString> problem = core_.Build(factory)) {
+  if (const std::optional<QString> problem = core_.Build()) {
     ShowStatus(Translate("Map pack: %1").arg(*problem));
   }
   TMap& map = core_.Map();
@@ -329,12 +318,9 @@ void TMainForm::Build(TSplash* splash) {
   map.OnItemClick = [this](TMap*, TMapItem* item, int, int) { OnItemClick(item); };
   CreateBalloon();
 
-  audio_ = std::make_unique<TAudioManagerForm>();
+  audio_ = std::make_unique<TAudioManagerForm>(core_.AudioManager());
   audio_->setObjectName(QStringLiteral("AudioManagerForm"));
-  audio_->Manager().SetPlaylistPath(QDir(confFolder_).filePath(QStringLiteral("listen.m3u")));
-  audio_->Manager().AddRequestHandler(this, &TMainForm::OnAudioRequest);
   Action(QStringLiteral("_ac_AudioManager"))->setVisible(true);
-  updateTimer_.start();
   UpdateActions();
 }
 
@@ -353,7 +339,7 @@ void TMainForm::ApplySettings(TSplash* splash) {
            std::max(config.WindowHeight, minimumHeight()));
     move(config.WindowLeft, config.WindowTop);
   }
-  watcher_.Start();
+  core_.WatchDirectory();
   UpdateActions();
 }
 
@@ -367,7 +353,6 @@ void TMainForm::ApplyLayout() {
     const int first = layout.ListAbove ? layout.ListHeight : layout.ListWidth;
     splitter_->setSizes({first, std::max(total - first - splitter_->handleWidth(), 1)});
   }
-  if (audio_) audio_->Manager().ApplyConfig(core_.Config());
 }
 
 void TMainForm::Teardown() {
@@ -480,34 +465,33 @@ void TMainForm::OnSelectionChanged(int row) {
   UpdateActions();
 }
 
-void TMainForm::OnDeviceRequest(TDev* dev, int code, QObject* object, QPainter* painter) {
-  if (code == drChartPainted) {
-    if (const auto* chart = qobject_cast<const TChart*>(object); chart && painter) {
-      DrawChartLogo(*painter, *chart);
-    }
-    return;
-  }
-  if (code == drSettingsChanged) {
-    if (TDeviceForm* window = DeviceWindow(dev)) {
-      const TConfigData settings = window->Core().WindowConfig();
-      core_.HandleRequest(dev, code, &settings);
-    }
-    return;
-  }
-  core_.HandleRequest(dev, code);
+TDeviceForm* TMainForm::MakeDeviceWindow(TDeviceSession* session) {
+  auto* window = new TDeviceForm(*session);
+  TDev* dev = &session->Device();
+  connect(window, &TDeviceForm::ViewMapClicked, this, [this, dev] { core_.ShowOnMap(dev); });
+  connect(window, &TDeviceForm::ListenClicked, this, [this, dev] { core_.Listen(dev); });
+  connect(window, &TDeviceForm::SettingsClicked, this, &TMainForm::RunSettings,
+          Qt::QueuedConnection);
+  connect(window, &TDeviceForm::ChartDrawing, this,
+          [](const TChart* chart, QPainter* painter) { DrawChartLogo(*painter, *chart); });
+  windows_.emplace(session, window);
+  return window;
 }
 
-void TMainForm::OnAudioRequest(TAudioManager*, int code) { core_.HandleRequest(nullptr, code); }
-
-void TMainForm::OnListen(TDev* dev) {
-  ShowInFront(audio_.get());
-  audio_->Manager().SwitchDevice(dev);
+void TMainForm::ShowDeviceWindow(TDeviceSession* session) {
+  const auto found = windows_.find(session);
+  ShowInFront(found != windows_.end() ? found->second : MakeDeviceWindow(session));
 }
 
-TDeviceForm* TMainForm::DeviceWindow(TDev* dev) const {
-  if (!dev || !dev->HasForm()) return nullptr;
-  auto* host = dynamic_cast<TDeviceWindowHost*>(dev->GetForm());
-  return host ? host->Form() : nullptr;
+void TMainForm::RetireDeviceWindows() {
+  for (const auto& [session, window] : windows_) window->Retire();
+  windows_.clear();
+}
+
+TDeviceForm* TMainForm::DeviceWindow(const TDev* dev) const {
+  const TDeviceSession* session = core_.FindSession(dev);
+  const auto found = windows_.find(session);
+  return found == windows_.end() ? nullptr : found->second;
 }
 
 void TMainForm::RunSettings() {

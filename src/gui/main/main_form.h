@@ -1,7 +1,8 @@
 // The main window (TMainForm): the fleet on a list and a map, the menus and tool bar of its
-// commands, the balloon of a site under the mouse, the tray icon, the audio manager window and
-// the settings dialog. A thin view over TMainCore, which holds the device objects, rows, markers
-// and settings; this window renders what it reports and forwards the user's actions.
+// commands, the balloon of a site under the mouse, the tray icon, the device windows, the audio
+// manager window and the settings dialog. A thin view over TMainCore, which owns the device
+// objects, sessions, relay, rows, markers and settings; this window renders what it reports,
+// forwards the user's actions and makes a site's device window when the core wants it shown.
 // Build, ApplySettings and Teardown are the start-up and shut-down phases. UI thread only.
 #pragma once
 
@@ -14,13 +15,12 @@
 #include <QTimer>
 #include <QTreeView>
 #include <memory>
+#include <unordered_map>
 
 #include "client/main_core.h"
-#include "fleet/directory_watcher.h"
 
 namespace qv {
 
-class TAudioManager;
 class TAudioManagerForm;
 class TBalloon;
 class TDeviceForm;
@@ -68,7 +68,7 @@ class TMainForm : public QMainWindow {
   QSystemTrayIcon* Tray() const { return tray_; }
   QAction* Action(const QString& name) const;
   // The device window of a site; null before it was opened.
-  TDeviceForm* DeviceWindow(TDev* dev) const;
+  TDeviceForm* DeviceWindow(const TDev* dev) const;
   QString StatusText() const;
 
   // How the settings dialog runs; a modal TSettingsForm by default. Returns the accepted record,
@@ -104,14 +104,17 @@ class TMainForm : public QMainWindow {
   void OnItemClick(TMapItem* item);
   void OnListClicked(const QModelIndex& index);
   void OnSelectionChanged(int row);
-  void OnDeviceRequest(TDev* dev, int code, QObject* object, QPainter* painter);
-  void OnAudioRequest(TAudioManager* manager, int code);
-  void OnListen(TDev* dev);
   void OnBalloonLink(const QString& link);
+  // The core wants a site's window: made on first demand, shown and brought to the front.
+  void ShowDeviceWindow(TDeviceSession* session);
+  TDeviceForm* MakeDeviceWindow(TDeviceSession* session);
+  // The core releases its sessions: every device window retires.
+  void RetireDeviceWindows();
 
   TMainCore core_;
-  TDirectoryWatcher watcher_;
   QString confFolder_;
+  // By session; a window deletes itself when it retires.
+  std::unordered_map<const TDeviceSession*, TDeviceForm*> windows_;
   std::unique_ptr<TAudioManagerForm> audio_;
   QSplitter* splitter_ = nullptr;
   QTreeView* list_ = nullptr;
@@ -127,7 +130,6 @@ class TMainForm : public QMainWindow {
   QTimer trayBlink_;
   int trayPhase_ = 0;
   QIcon trayIcons_[2];
-  QTimer updateTimer_;
   QHash<QString, QAction*> actions_;
   SettingsDialog settingsDialog_;
   bool tornDown_ = false;

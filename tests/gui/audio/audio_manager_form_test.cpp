@@ -19,12 +19,6 @@ namespace {
 
 using qvtest::WaitUntil;
 
-class Requests {
- public:
-  void OnRequest(TAudioManager*, int code) { Codes.push_back(code); }
-  std::vector<int> Codes;
-};
-
 class AudioManagerFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,7 +54,8 @@ class AudioManagerFormTest : public ::testing::Test {
   qvtest::FakeDevice device_;
   TDev dev_;
   TConfigData config_;
-  TAudioManagerForm form_;
+  TAudioManager manager_;
+  TAudioManagerForm form_{manager_};
   int launched_ = 0;
 };
 
@@ -111,11 +106,10 @@ TEST_F(AudioManagerFormTest, SwitchingClearsTheInformationLines) {
   EXPECT_EQ(form_.DeviceLabel()->text(), QStringLiteral("Current Device:"));
 }
 
-TEST_F(AudioManagerFormTest, SettingsButtonRaisesRequestFive) {
-  Requests r;
-  form_.Manager().AddRequestHandler(&r, &Requests::OnRequest);
+TEST_F(AudioManagerFormTest, SettingsButtonAsksForTheSettingsDialog) {
+  QSignalSpy requested(&manager_, &TAudioManager::SettingsRequested);
   QTest::mouseClick(form_.SettingsButton(), Qt::LeftButton);
-  EXPECT_EQ(r.Codes, std::vector<int>{5});
+  EXPECT_EQ(requested.count(), 1);
 }
 
 TEST_F(AudioManagerFormTest, UnwritablePlaylistIsShownAsAnError) {
@@ -129,7 +123,8 @@ TEST_F(AudioManagerFormTest, UnwritablePlaylistIsShownAsAnError) {
 TEST(AudioManagerFormGerman, TextsFitTheWindow) {
   UseLanguage(QStringLiteral("de"), LocaleFolder());
   {
-    TAudioManagerForm form;
+    TAudioManager manager;
+    TAudioManagerForm form(manager);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Audio-Manager"));
     EXPECT_EQ(form.ListenButton()->text(), QStringLiteral("&Player öffnen"));

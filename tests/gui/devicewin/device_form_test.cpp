@@ -210,17 +210,18 @@ TEST_F(DeviceFormTest, AppliedSettingsColourTheSeriesAndTheMeterZones) {
 
 TEST_F(DeviceFormTest, ACheckBoxAsksTheOwnerToSaveTheChangedSettings) {
   LogIn();
-  QSignalSpy requests(form_.get(), &TDeviceForm::Request);
+  QSignalSpy changed(&form_->Core(), &TDeviceCore::SettingsChanged);
   form_->SpectrumTab()->Check(viRds)->click();
-  ASSERT_EQ(requests.count(), 1);
-  EXPECT_EQ(requests[0][1].toInt(), int(drSettingsChanged));
+  EXPECT_EQ(changed.count(), 1);
   EXPECT_FALSE(form_->Core().WindowConfig().Visuals[viRds].Visible);
-  QSignalSpy more(form_.get(), &TDeviceForm::Request);
+  QSignalSpy viewMap(form_.get(), &TDeviceForm::ViewMapClicked);
+  QSignalSpy settings(form_.get(), &TDeviceForm::SettingsClicked);
+  QSignalSpy listen(form_.get(), &TDeviceForm::ListenClicked);
   Controls()->ViewMapButton()->click();
   Controls()->SettingsButton()->click();
-  ASSERT_EQ(more.count(), 2);
-  EXPECT_EQ(more[0][1].toInt(), int(drViewMap));
-  EXPECT_EQ(more[1][1].toInt(), int(drOpenSettings));
+  EXPECT_EQ(viewMap.count(), 1);
+  EXPECT_EQ(settings.count(), 1);
+  EXPECT_EQ(listen.count(), 0);
 }
 
 TEST_F(DeviceFormTest, ClosingHidesTheWindowAndKeepsTheSession) {
@@ -229,6 +230,39 @@ TEST_F(DeviceFormTest, ClosingHidesTheWindowAndKeepsTheSession) {
   EXPECT_FALSE(form_->isVisible());
   EXPECT_EQ(closed.count(), 1);
   EXPECT_EQ(session_->Device().Group(), &group_);
+}
+
+// The session goes on without a window: frames arriving with none attached are measured, and a
+// window attached later shows the same values at once.
+TEST_F(DeviceFormTest, ASessionRunsWithoutAWindowAndAWindowAttachedLaterShowsItsValues) {
+  form_.reset();
+  EXPECT_EQ(session_->Views(), 0);
+  LogIn();
+  const TDeviceCore& core = session_->Core();
+  EXPECT_TRUE(core.ControlsEnabled());
+  msg::Measurement frame = qvtest::MeasurementValues(10450);
+  Batch({msg::EncodeMeasurement(frame)});
+  // The collectors take values once the buffering pause after a new frequency is over.
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return !core.Buffering(); }, 10000));
+  frame.Rf = 61.5f;
+  for (int i = 1; i <= 20; ++i) {
+    frame.Time10ms = 100 + 10 * uint32_t(i);
+    Batch({msg::EncodeMeasurement(frame)});
+  }
+  ASSERT_GT(core.Collectors()[qtRf].ValueCount(), 0);
+  EXPECT_EQ(core.Display().FrequencyKHz, 104500);
+
+  TDeviceForm later(*session_);
+  later.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+  EXPECT_EQ(session_->Views(), 1);
+  EXPECT_EQ(later.Controls()->Display()->Frequency(), 104500);
+  EXPECT_TRUE(later.Controls()->SetButton()->isEnabled());
+  EXPECT_EQ(later.StatusStrip()->Status().Text, core.StatusStrip().Text);
+  // The time chart holds what the collectors hold, without waiting for the next frame.
+  EXPECT_EQ(later.SpectrumTab()->Graph(qtRf)->dataCount(), core.Collectors()[qtRf].ValueCount());
+  ASSERT_GT(later.SpectrumTab()->Graph(qtRf)->dataCount(), 0);
+  EXPECT_DOUBLE_EQ((later.SpectrumTab()->Graph(qtRf)->data()->constEnd() - 1)->value, 61.5);
 }
 
 // A whole session against the simulator, as a user clicks through it.

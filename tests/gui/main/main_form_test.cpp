@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "client/translation.h"
 #include "fleet/map/map_items.h"
@@ -238,6 +242,59 @@ TEST_F(MainFormTest, DeviceWindowChartsShowTheLogo) {
       if (c.blue() > c.red() + 40 && c.blue() > 80) ++navy;
     }
   EXPECT_GT(navy, logo.width() * logo.height() / 4) << "the logo's navy ground";
+}
+
+// A change of the directory file while a device window runs a modal dialog (the print preview,
+// the colour dialog of a series) cancels the dialog and retires the window: it goes once its
+// dialog has returned, its session after it, and the new fleet is shown.
+TEST_F(MainFormTest, ADirectoryChangeWhileADeviceWindowsDialogRunsRetiresTheWindowSafely) {
+  struct Case {
+    const char* Name;
+    std::function<void(TDeviceForm&)> RunDialog;  // returns when the dialog has closed
+  };
+  const Case cases[] = {
+      {"print preview", [](TDeviceForm& window) { window.PrintReport(); }},
+      {"series colour",
+       [](TDeviceForm& window) {
+         window.Pages()->setCurrentWidget(window.SpectrumTab());
+         window.SpectrumTab()->Swatch(qtRf)->click();
+       }},
+  };
+  int generation = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteDirectory(Directory({"North", "east", "South"}));
+    Start();
+    TDev* dev = form_->ListModel()->DevAt(0);
+    form_->Core().OpenSite(dev);
+    QPointer<TDeviceForm> window = form_->DeviceWindow(dev);
+    ASSERT_TRUE(window);
+    const QString newSite = QStringLiteral("West %1").arg(++generation);
+    // Written once the dialog runs; a dialog still open much later is closed, failing the test.
+    bool dialogSeen = false;
+    QTimer::singleShot(200, form_.get(), [&] {
+      dialogSeen = QApplication::activeModalWidget() != nullptr;
+      WriteDirectory(Directory({newSite}));
+    });
+    bool stuck = false;
+    QTimer::singleShot(15000, form_.get(), [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        stuck = true;
+        modal->close();
+      }
+    });
+    // From the event loop, as the user's click would run it.
+    bool returned = false;
+    QTimer::singleShot(0, form_.get(), [&] {
+      c.RunDialog(*window);
+      returned = true;
+    });
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return returned && window.isNull(); }, 20000));
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_FALSE(stuck) << "the dialog was not closed by the rebuild";
+    EXPECT_EQ(ShownNames(), QStringList({newSite}));
+    form_.reset();
+  }
 }
 
 TEST_F(MainFormTest, EnterOnARowOpensItsWindowAndASingleClickOnlySelects) {

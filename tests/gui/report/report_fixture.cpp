@@ -20,12 +20,8 @@ void ReportTest::SetUp() {
   session_ = std::make_unique<TDeviceSession>(
       &group_, TCoreClock([this] { return now_; }, 0, [this] { return steady_; }));
   form_ = std::make_unique<TDeviceForm>(*session_);
-  QObject::connect(form_.get(), &TDeviceForm::Request, form_.get(),
-                   [](TDeviceForm*, int code, QObject* object, QPainter* painter) {
-                     const auto* chart = qobject_cast<const TChart*>(object);
-                     if (code == drChartPainted && chart && painter)
-                       DrawChartLogo(*painter, *chart);
-                   });
+  QObject::connect(form_.get(), &TDeviceForm::ChartDrawing, form_.get(),
+                   [](const TChart* chart, QPainter* painter) { DrawChartLogo(*painter, *chart); });
   form_->ApplyConfig(DefaultConfig());
   form_->resize(1000, 700);
   form_->show();
