@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings/alarm_section.h"
 #include "settings/atomic_file.h"
 #include "settings/ini_values.h"
 
@@ -242,6 +243,7 @@ void LoadConfig(TConfigData& config, const QString& path, const QString& decimal
   config = defaults;
   config.LedTheme = ledTheme;
   VisitStoredFields(config, TLoader(ini, decimalSeparator));
+  LoadAlarmSection(ini, decimalSeparator.toStdString(), config.Alarms);
   config.PlayerPath = StorablePlayerPath(config.PlayerPath);
 }
 
@@ -261,8 +263,9 @@ std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& p
   stored.PlayerPath = StorablePlayerPath(stored.PlayerPath);
   TSaver saver(ini, decimalSeparator);
   VisitStoredFields(std::as_const(stored), saver);
+  const bool alarmsSet = SaveAlarmSection(ini, decimalSeparator.toStdString(), stored.Alarms);
   std::string text;
-  if (saver.Failed() || ini.Save(text, false) < 0 || !Settle(text)) {
+  if (saver.Failed() || !alarmsSet || ini.Save(text, false) < 0 || !Settle(text)) {
     return TSaveError{path, ENOMEM};
   }
 

@@ -59,6 +59,18 @@ TConfigData KnownRecord() {
   c.StreamPort = 8000;
   c.UseDefaultPlayer = false;
   c.PlayerPath = QString::fromUtf8("/opt/Spieler f\u00FCr Audio/bin/player");
+  c.Alarms.Rules = {{
+      {25.5, 31, 5000, 7000},
+      {8, 1.5, 15000, 45000},
+      {3.5, 4.5, 12000, 9000},
+      {0.75, 1.25, 2500, 3500},
+      {0, 0, 20000, 1000},
+      {0, 0, 60000, 15000},
+      {-35, -28.5, 45000, 4000},
+      {40, 25, 90000, 20000},
+      {0, 0, 1500, 500},
+  }};
+  c.Alarms.Notifications = false;
   return c;
 }
 
