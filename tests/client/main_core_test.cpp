@@ -83,6 +83,15 @@ class MainCoreTest : public ::testing::Test {
     }
     return nullptr;
   }
+  // The fleet of sites `names`, site i on the simulator's device i.
+  void RebuildOn(const qvtest::SimProcess& sim, const QStringList& names) {
+    std::vector<qvtest::SiteJson> sites = Sites(names);
+    for (size_t i = 0; i < sites.size(); ++i) {
+      sites[i].DataPort = sim.device(i).DataPort;
+      sites[i].StatusPort = sim.device(i).StatusPort;
+    }
+    core_->RebuildDevices(Directory(qvtest::DirectoryJson(sites)));
+  }
   bool Shown(TDev* dev) { return views_->Shown[core_->FindSession(dev)]; }
   int Dismissed(TDev* dev) { return views_->Dismissed[core_->FindSession(dev)]; }
   TColor MarkerColourOf(TDev* dev) {
@@ -375,12 +384,7 @@ TEST_F(MainCoreTest, BuildWritesAnEmptyPackWhenThereIsNone) {
 TEST_F(MainCoreTest, AtMostOneSiteIsConnected) {
   qvtest::SimProcess sim;
   ASSERT_TRUE(sim.Start({"--devices", "2", "--port", "0"})) << sim.error().toStdString();
-  std::vector<qvtest::SiteJson> sites = Sites({"First", "Second"});
-  for (size_t i = 0; i < sites.size(); ++i) {
-    sites[i].DataPort = sim.device(i).DataPort;
-    sites[i].StatusPort = sim.device(i).StatusPort;
-  }
-  core_->RebuildDevices(Directory(qvtest::DirectoryJson(sites)));
+  RebuildOn(sim, {"First", "Second"});
   TDev* first = DevNamed("First");
   TDev* second = DevNamed("Second");
 
@@ -431,12 +435,7 @@ TEST_F(MainCoreTest, ConnectingASiteCancelsAnotherSitesPendingStatusCheck) {
     file.close();
     qvtest::SimProcess sim;
     ASSERT_TRUE(sim.Start({"--fleet", fleet, "--port", "0"})) << sim.error().toStdString();
-    std::vector<qvtest::SiteJson> sites = Sites({"Late", "Prompt"});
-    for (size_t i = 0; i < sites.size(); ++i) {
-      sites[i].DataPort = sim.device(i).DataPort;
-      sites[i].StatusPort = sim.device(i).StatusPort;
-    }
-    core_->RebuildDevices(Directory(qvtest::DirectoryJson(sites)));
+    RebuildOn(sim, {"Late", "Prompt"});
     TDev* late = DevNamed("Late");
     TDev* prompt = DevNamed("Prompt");
 
