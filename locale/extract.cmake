@@ -1,37 +1,29 @@
 # Extracts the texts of the domain "core" from the sources into a .pot template.
 #   cmake -DSOURCE_DIR=<project> -DOUTPUT=<file.pot> -P extract.cmake
-# Texts are taken from every call Translate("...") and TranslatableText("...") (a literal kept in
-# a table) under src/. Files listed in TABLE_SOURCES
-# hold tables of display texts that reach Translate through a variable; every literal in them
-# is extracted.
-set(TABLE_SOURCES src/link/conn_status.cpp src/measure/rds_names.cpp)
+# Texts are taken from every call Translate("..."), TranslatePlural("...", "...", n) and
+# TranslatableText("...") (the marker of a text that reaches a translation through a variable,
+# a table or a callback) under src/. A display text written without one of them is not extracted.
 
 find_program(XGETTEXT xgettext REQUIRED)
 find_program(MSGCAT msgcat REQUIRED)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)
-list(REMOVE_ITEM sources ${TABLE_SOURCES})
 list(SORT sources)
 
 set(common --language=C++ --from-code=UTF-8 --package-name=qv7300cl)
 get_filename_component(work ${OUTPUT} DIRECTORY)
 execute_process(
-  COMMAND ${XGETTEXT} ${common} --keyword= --keyword=Translate --keyword=TranslatableText -o ${OUTPUT}.calls ${sources}
+  COMMAND ${XGETTEXT} ${common} --keyword= --keyword=Translate --keyword=TranslatePlural:1,2
+          --keyword=TranslatableText -o ${OUTPUT}.calls ${sources}
   WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "xgettext failed on the sources")
-endif()
-execute_process(
-  COMMAND ${XGETTEXT} ${common} --extract-all -o ${OUTPUT}.tables ${TABLE_SOURCES}
-  WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "xgettext failed on the text tables")
 endif()
 
 # xgettext writes nothing when a run finds no text. Its header names no charset, which would
 # make msgcat drop the non-ASCII texts ("dBµV"): the sources are UTF-8.
 set(parts)
-foreach(part ${OUTPUT}.calls ${OUTPUT}.tables)
+foreach(part ${OUTPUT}.calls)
   if(EXISTS ${part})
     file(READ ${part} text)
     string(REPLACE "charset=CHARSET" "charset=UTF-8" text "${text}")
@@ -47,7 +39,7 @@ file(WRITE ${OUTPUT}.header
 execute_process(
   COMMAND ${MSGCAT} --use-first --sort-by-file -o ${OUTPUT} ${OUTPUT}.header ${parts}
   RESULT_VARIABLE rc)
-file(REMOVE ${OUTPUT}.header ${OUTPUT}.calls ${OUTPUT}.tables)
+file(REMOVE ${OUTPUT}.header ${OUTPUT}.calls)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "msgcat failed")
 endif()

@@ -131,8 +131,10 @@ TMainForm::TMainForm(const QString& confFolder, QWidget* parent)
     if (const auto found = windows_.find(session); found != windows_.end()) found->second->hide();
   });
   connect(&core_, &TMainCore::CommandsChanged, this, &TMainForm::UpdateActions);
-  connect(&core_, &TMainCore::DirectoryApplied, this,
-          [this] { ShowStatus(Translate("%1 sites").arg(core_.Rows().size())); });
+  connect(&core_, &TMainCore::DirectoryApplied, this, [this] {
+    ShowStatus(
+        TranslatePlural("%1 site", "%1 sites", int(core_.Rows().size())).arg(core_.Rows().size()));
+  });
   connect(&core_, &TMainCore::DirectoryFailed, this, &TMainForm::OnDirectoryFailed);
 }
 
