@@ -1,8 +1,9 @@
 # Extracts the texts of the domain "core" from the sources into a .pot template.
 #   cmake -DSOURCE_DIR=<project> -DOUTPUT=<file.pot> -P extract.cmake
-# Texts are taken from every call Translate("..."), TranslatePlural("...", "...", n) and
-# TranslatableText("...") (the marker of a text that reaches a translation through a variable,
-# a table or a callback) under src/. A display text written without one of them is not extracted.
+# Texts are taken from every call Translate("..."), TranslateFormat("..."), TranslatePlural("...",
+# "...", n) and TranslatableText("...") (the marker of a text that reaches a translation through a
+# variable, a table or a callback) under src/. A display text written without one of them is not
+# extracted.
 
 find_program(XGETTEXT xgettext REQUIRED)
 find_program(MSGCAT msgcat REQUIRED)
@@ -14,7 +15,7 @@ set(common --language=C++ --from-code=UTF-8 --package-name=qv7300cl)
 get_filename_component(work ${OUTPUT} DIRECTORY)
 execute_process(
   COMMAND ${XGETTEXT} ${common} --keyword= --keyword=Translate --keyword=TranslatePlural:1,2
-          --keyword=TranslatableText -o ${OUTPUT}.calls ${sources}
+          --keyword=TranslatableText --keyword=TranslateFormat -o ${OUTPUT}.calls ${sources}
   WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "xgettext failed on the sources")

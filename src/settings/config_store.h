@@ -33,9 +33,10 @@ void LoadConfig(TConfigData& config, const QString& path);
 void LoadConfig(TConfigData& config, const QString& path, const QString& decimalSeparator);
 
 // Writes every stored field (all but LedTheme; Lang only when a language is stored, else the key
-// is removed) into the file at path, keeping whatever else the file holds, and replaces the file atomically. On failure the old file is left untouched and
-// the error names the path. PlayerPath is cut to kMaxTextLength characters (without spaces and
-// tabs at its end, which the file cannot hold) and every text value before its first line break.
+// is removed) into the file at path, keeping whatever else the file holds, and replaces the file
+// atomically. On failure the old file is left untouched and the error names the path. PlayerPath is
+// cut to kMaxTextLength characters (without spaces and tabs at its end, which the file cannot hold)
+// and every text value before its first line break.
 std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& path);
 std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& path,
                                      const QString& decimalSeparator);

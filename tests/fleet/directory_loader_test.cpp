@@ -113,7 +113,8 @@ TEST_P(DirectoryLoaderErrorTest, ReportsLocationAndReason) {
   EXPECT_EQ(error.File, QStringLiteral("conf/directory.json"));
   EXPECT_EQ(error.Line, c.Line);
   EXPECT_EQ(error.Record, QString::fromUtf8(c.Record));
-  EXPECT_TRUE(error.Reason.startsWith(QString::fromUtf8(c.Reason))) << error.Reason.toStdString();
+  EXPECT_TRUE(error.Reason.Text().startsWith(QString::fromUtf8(c.Reason)))
+      << error.Reason.Text().toStdString();
   EXPECT_FALSE(error.Text().contains(QStringLiteral("s3cret")));
 }
 
@@ -245,14 +246,15 @@ TEST_F(DirectoryFileTest, FileReadableByOthersWarns) {
     ASSERT_TRUE(result.Ok());
     ASSERT_EQ(result.Warnings.size(), 1);
     EXPECT_EQ(result.Warnings[0].File, path);
-    EXPECT_TRUE(result.Warnings[0].Reason.contains(QStringLiteral("readable by group or others")));
+    EXPECT_TRUE(
+        result.Warnings[0].Reason.Text().contains(QStringLiteral("readable by group or others")));
   }
 }
 
 TEST_F(DirectoryFileTest, MissingFileIsAnError) {
   const TDirectoryLoadResult result = LoadDirectoryFile(dir_.filePath("absent.json"));
   ASSERT_FALSE(result.Ok());
-  EXPECT_TRUE(result.Error().Reason.startsWith(QStringLiteral("cannot read")));
+  EXPECT_TRUE(result.Error().Reason.Text().startsWith(QStringLiteral("cannot read")));
 }
 
 TEST(AddressTest, Ipv4AndHostNames) {
