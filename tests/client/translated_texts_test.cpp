@@ -8,6 +8,7 @@
 #include "fleet/group_device_choice.h"
 #include "fleet/status_port_scanner.h"
 #include "tests/client/locale_fixture.h"
+#include "text/display_text.h"
 
 namespace qv {
 namespace {
@@ -92,6 +93,18 @@ TEST_F(TranslatedTextsTest, GoodCatalogueFormatsAreUsed) {
   EXPECT_EQ(QString::fromUtf8(TranslateFormat("RDS Quality : %.1f%s")),
             QString::fromUtf8("RDS-Qualit\u00E4t : %.1f%s"));
   EXPECT_EQ(TranslateFormat("No such format %d"), QByteArray("No such format %d"));
+}
+
+TEST_F(TranslatedTextsTest, DisplayTextsAreTranslatedWhenShown) {
+  const TDisplayText reason{TranslatableText("group %1 already has membership id %2; dropped"),
+                            {QStringLiteral("%2"), QStringLiteral("7")}};
+  EXPECT_EQ(reason.Text(), QStringLiteral("group %2 already has membership id 7; dropped"));
+  UseLanguage(QStringLiteral("de"), BuildLocaleFolder());
+  const auto translate = [](const char* text) { return Translate(text); };
+  EXPECT_EQ(reason.Text(translate),
+            QStringLiteral("Gruppe %2 hat bereits die Mitgliedschaft 7; verworfen"));
+  EXPECT_EQ((TDisplayText{"missing %1 and %2", {QStringLiteral("x")}}).Text(translate),
+            QStringLiteral("missing x and %2"));
 }
 
 TEST_F(TranslatedTextsTest, ConnectProgressIsGerman) {
