@@ -49,7 +49,7 @@ TEST_F(TranslatedTextsTest, CountsChooseThePluralForm) {
 }
 
 TEST_F(TranslatedTextsTest, CatalogueFormatsWithOtherConversionsAreNotUsed) {
-  InstallSource(QStringLiteral("de"), R"(msgid ""
+  InstallSource(QStringLiteral("de"), R"po(msgid ""
 msgstr ""
 "Content-Type: text/plain; charset=UTF-8\n"
 
@@ -62,16 +62,22 @@ msgstr "%d %d Min."
 msgid "RDS Quality : %.1f%s"
 msgstr "RDS-Qualität : %s%.1f"
 
-msgid "%3.1f (reg.)" msgstr "%3.1f (reg.) %n"
+msgid "%3.1f (reg.)"
+msgstr "%3.1f (reg.) %n"
 
-                msgid "/%d" msgstr "/%1$d"
+msgid "/%d"
+msgstr "/%1$d"
 
-                msgid "Connecting to %s" msgstr "Verbinde mit %"
+msgid "Connecting to %s"
+msgstr "Verbinde mit %"
 
-                msgid "%3.1f (same)" msgstr "%5.2f (gleich)"
+msgid "%3.1f (same)"
+msgstr "%5.2f (gleich)"
 
-                msgid " Pos: %.1f %s - %.1f%s " msgstr " Pos.: %.1f %s - %.1f%s (%%) ") ");
-      UseLanguage(QStringLiteral("de"), ScratchLocale());
+msgid " Pos: %.1f %s - %.1f%s "
+msgstr " Pos.: %.1f %s - %.1f%s (%%) "
+)po");
+  UseLanguage(QStringLiteral("de"), ScratchLocale());
   ASSERT_EQ(Translate("%d kHz"), QStringLiteral("%s kHz"));  // the damaged entry is loaded
 
   EXPECT_EQ(QString::asprintf(TranslateFormat("%d kHz").constData(), 25), QStringLiteral("25 kHz"));
