@@ -213,9 +213,13 @@ TEST(DirectoryLoaderTest, DamagedValidFileNeverLoadsHalfway) {
 }
 
 TEST(DirectoryLoaderTest, IssueTextNamesFileLineAndRecord) {
-  EXPECT_EQ((TDirectoryIssue{"d.json", 3, {}, "bad"}).Text(), QStringLiteral("d.json:3: bad"));
-  EXPECT_EQ((TDirectoryIssue{"d.json", 0, "devices[3]", "missing id"}).Text(),
+  EXPECT_EQ((TDirectoryIssue{"d.json", 3, {}, {"bad", {}}}).Text(),
+            QStringLiteral("d.json:3: bad"));
+  EXPECT_EQ((TDirectoryIssue{"d.json", 0, "devices[3]", {"missing %1", {"id"}}}).Text(),
             QStringLiteral("d.json: devices[3]: missing id"));
+  const auto upper = [](const char* text) { return QString::fromUtf8(text).toUpper(); };
+  EXPECT_EQ((TDirectoryIssue{"d.json", 0, {}, {"missing %1", {"id"}}}).Text(upper),
+            QStringLiteral("d.json: MISSING id"));
 }
 
 class DirectoryFileTest : public ::testing::Test {

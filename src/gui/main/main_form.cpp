@@ -407,7 +407,11 @@ void TMainForm::UpdateActions() {
   }
 }
 
-void TMainForm::ShowStatus(const QString& text) { panels_[0]->setText(text); }
+// The panel is a third of the window wide; its tooltip holds a text cut off there.
+void TMainForm::ShowStatus(const QString& text) {
+  panels_[0]->setText(text);
+  panels_[0]->setToolTip(text);
+}
 
 QString TMainForm::StatusText() const { return panels_[0]->text(); }
 
