@@ -12,7 +12,6 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.cpp ${SOURC
 list(SORT sources)
 
 set(common --language=C++ --from-code=UTF-8 --package-name=qv7300cl)
-get_filename_component(work ${OUTPUT} DIRECTORY)
 execute_process(
   COMMAND ${XGETTEXT} ${common} --keyword= --keyword=Translate --keyword=TranslatePlural:1,2
           --keyword=TranslatableText --keyword=TranslateFormat -o ${OUTPUT}.calls ${sources}
@@ -24,14 +23,12 @@ endif()
 # xgettext writes nothing when a run finds no text. Its header names no charset, which would
 # make msgcat drop the non-ASCII texts ("dBµV"): the sources are UTF-8.
 set(parts)
-foreach(part ${OUTPUT}.calls)
-  if(EXISTS ${part})
-    file(READ ${part} text)
-    string(REPLACE "charset=CHARSET" "charset=UTF-8" text "${text}")
-    file(WRITE ${part} "${text}")
-    list(APPEND parts ${part})
-  endif()
-endforeach()
+if(EXISTS ${OUTPUT}.calls)
+  file(READ ${OUTPUT}.calls text)
+  string(REPLACE "charset=CHARSET" "charset=UTF-8" text "${text}")
+  file(WRITE ${OUTPUT}.calls "${text}")
+  set(parts ${OUTPUT}.calls)
+endif()
 file(WRITE ${OUTPUT}.header
   "msgid \"\"\nmsgstr \"\"\n"
   "\"Project-Id-Version: qv7300cl\\n\"\n"
