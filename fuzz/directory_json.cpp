@@ -33,6 +33,11 @@ QByteArray DirectoryJson(const qv::TDeviceDirectory& directory) {
     for (const qv::TGroupPreset& p : g.Presets) {
       QJsonObject preset{{"frequency", p.Frequency}};
       if (!p.PsName.isEmpty()) preset["ps"] = p.PsName;
+      const qv::TStationExpectations& e = p.Expectations;
+      if (e.Pi) preset["pi"] = e.Pi->Text();
+      if (!e.Ps.isEmpty()) preset["expectPs"] = e.Ps;
+      if (e.Stereo) preset["stereo"] = *e.Stereo;
+      if (e.Rds) preset["rds"] = *e.Rds;
       presets.append(preset);
     }
     groups.append(

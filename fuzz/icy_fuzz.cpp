@@ -74,6 +74,12 @@ void CheckMetadata(QByteArrayView title) {
   QV_FUZZ_CHECK(block.size() == 1 + 16 * uint8_t(block[0]));
   QV_FUZZ_CHECK(block.back() == '\0');
   QV_FUZZ_CHECK(title.isEmpty() == (block.size() == 1));
+  // The title cannot end the text or its field early, nor add a field of its own.
+  const QByteArray text = block.mid(1, block.indexOf('\0', 1) - 1);
+  QV_FUZZ_CHECK(title.isEmpty() || text.startsWith("StreamTitle='"));
+  QV_FUZZ_CHECK(text.count(';') <= 1);
+  QV_FUZZ_CHECK(title.isEmpty() ||
+                text.size() >= std::min(title.size(), qv::kMaxMetadataTitle) + 14);
 }
 
 }  // namespace

@@ -24,6 +24,13 @@ bool SameUpToFloatDigits(const qv::TConfigData& a, const qv::TConfigData& b) {
     if (!Close(a.*f, b.*f)) return false;
     x.*f = b.*f;
   }
+  for (size_t i = 0; i < x.Alarms.Rules.size(); ++i) {
+    qv::TAlarmRule& rule = x.Alarms.Rules[i];
+    const qv::TAlarmRule& other = b.Alarms.Rules[i];
+    if (!Close(rule.On, other.On) || !Close(rule.Off, other.Off)) return false;
+    rule.On = other.On;
+    rule.Off = other.Off;
+  }
   return x == b;
 }
 
@@ -58,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   QV_FUZZ_CHECK(first.PlayerPath.size() <= 2 * qv::kMaxTextLength);
   QV_FUZZ_CHECK(std::isfinite(first.MpxMinThreshold) && std::isfinite(first.RfLowThreshold));
+  QV_FUZZ_CHECK(qv::ClampAlarmConfig(first.Alarms) == first.Alarms);
 
   QV_FUZZ_CHECK(!qv::SaveConfig(first, path, separator));
   qv::TConfigData second = qv::DefaultConfig();

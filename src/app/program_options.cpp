@@ -6,6 +6,16 @@
 #include "client/program_version.h"
 
 namespace qv {
+namespace {
+
+// The parser names the program from the application object, which does not exist yet when the
+// options are read; its first line would read "Usage: <executable_name> [options]".
+QString HelpText(const QCommandLineParser& parser) {
+  const QString text = parser.helpText();
+  return QStringLiteral("Usage: qv7300cl [options]\n") + text.section(QLatin1Char('\n'), 1);
+}
+
+}  // namespace
 
 TParsedOptions ParseProgramOptions(const QStringList& arguments) {
   QCommandLineParser parser;
@@ -26,12 +36,12 @@ TParsedOptions ParseProgramOptions(const QStringList& arguments) {
 
   TParsedOptions result;
   if (!parser.parse(arguments)) {
-    result.Message = parser.errorText() + QStringLiteral("\n") + parser.helpText();
+    result.Message = parser.errorText() + QStringLiteral("\n") + HelpText(parser);
     result.ExitStatus = 64;
     return result;
   }
   if (parser.isSet(help)) {
-    result.Message = parser.helpText();
+    result.Message = HelpText(parser);
     return result;
   }
   if (parser.isSet(version)) {
@@ -40,7 +50,7 @@ TParsedOptions ParseProgramOptions(const QStringList& arguments) {
   }
   if (!parser.positionalArguments().isEmpty()) {
     result.Message = QStringLiteral("unexpected argument: %1\n%2")
-                         .arg(parser.positionalArguments().first(), parser.helpText());
+                         .arg(parser.positionalArguments().first(), HelpText(parser));
     result.ExitStatus = 64;
     return result;
   }

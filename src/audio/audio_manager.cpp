@@ -194,7 +194,7 @@ void TAudioManager::AddInfo(const QString& line) {
 void TAudioManager::StartPlayer() {
   if (!config_.UseDefaultPlayer) {
     const TPlayerCommand c = PlayerCommand(false, config_.PlayerPath, playlistPath_);
-    Launch(c.Program, c.Arguments);
+    LaunchDone(starter_(c.Program, c.Arguments));
     return;
   }
   if (associationThread_.joinable()) return;  // a query is under way and will open the player
@@ -219,16 +219,16 @@ void TAudioManager::AssociationReady() {
   if (answer->Executable.isEmpty())
     AddInfo(Translate("Associated program for .m3u not found! Use External Link."));
   const TPlayerCommand c = PlayerCommand(true, {}, playlistPath_);
-  Launch(c.Program, c.Arguments);
+  // xdg-open itself starts; whether it found and started a player only its exit status says.
+  watchedStarter_(c.Program, c.Arguments, this, [this](TLaunchResult r) { LaunchDone(r); });
 }
 
 void TAudioManager::JoinAssociation() {
   if (associationThread_.joinable()) associationThread_.join();
 }
 
-void TAudioManager::Launch(const QString& program, const QStringList& args) {
-  const TLaunchResult r = starter_(program, args);
-  if (!r.Ok) AddInfo(Translate("ASSOC ERROR = ") + QString::number(r.Code));
+void TAudioManager::LaunchDone(TLaunchResult result) {
+  if (!result.Ok) AddInfo(Translate("ASSOC ERROR = ") + QString::number(result.Code));
 }
 
 void TAudioManager::OpenSettings() { Q_EMIT SettingsRequested(); }

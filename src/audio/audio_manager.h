@@ -50,7 +50,10 @@ class TAudioManager : public QObject {
   void SetSourceLookup(TListenSourceLookup lookup) { lookup_ = std::move(lookup); }
   // Default: listen.m3u in ConfigFolder().
   void SetPlaylistPath(const QString& path) { playlistPath_ = path; }
+  // Starts the chosen player.
   void SetProcessStarter(TProcessStarter starter) { starter_ = std::move(starter); }
+  // Runs xdg-open for the default player and learns from its exit status whether it failed.
+  void SetWatchedStarter(TWatchedStarter starter) { watchedStarter_ = std::move(starter); }
   void SetAssociationQuery(TAssociationQuery query) { association_ = std::move(query); }
 
   // What the window shows.
@@ -92,7 +95,7 @@ class TAudioManager : public QObject {
   void OnDeviceAction(TDev* dev, TdAction action);
   void OnDevicePackets(TDev* dev, const TChangeArray& packets, int count);
   void AddInfo(const QString& line);
-  void Launch(const QString& program, const QStringList& args);
+  void LaunchDone(TLaunchResult result);
   void JoinAssociation();
 
   TAudioProxy proxy_;
@@ -108,6 +111,7 @@ class TAudioManager : public QObject {
   TListenSourceLookup lookup_ = DirectoryListenSource;
   QString playlistPath_;
   TProcessStarter starter_ = StartDetached;
+  TWatchedStarter watchedStarter_ = StartWatched;
   TAssociationQuery association_ = FileAssociation;
 
   QString status_;

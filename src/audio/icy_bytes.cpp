@@ -15,6 +15,21 @@ qsizetype FindNoCase(QByteArrayView bytes, QByteArrayView key) {
   return -1;
 }
 
+// Players read a block as a C string of key='value'; pairs: a zero byte ends the text and a
+// value ends at the first "';" (some players at the first ';'). A title from the air holding
+// either could end the title early and append fields of its own, so a ';' becomes a ',' and a
+// control byte a space; a quote alone can no longer end the value and stays.
+QByteArray SafeTitle(QByteArrayView title) {
+  QByteArray safe = title.toByteArray();
+  for (char& c : safe) {
+    if (c == ';')
+      c = ',';
+    else if (uchar(c) < 0x20)
+      c = ' ';
+  }
+  return safe;
+}
+
 }  // namespace
 
 qsizetype FindPattern(QByteArrayView bytes, QByteArrayView pattern, qsizetype start) {
@@ -55,7 +70,7 @@ QByteArray HeaderValue(QByteArrayView bytes, QByteArrayView key) {
 QByteArray BuildMetadataBlock(QByteArrayView title) {
   if (title.isEmpty()) return QByteArray(1, '\0');
   QByteArray text = "StreamTitle='";
-  text += title.first(std::min(title.size(), kMaxMetadataTitle));
+  text += SafeTitle(title.first(std::min(title.size(), kMaxMetadataTitle)));
   text += "';";
   const qsizetype length = text.size();
   const qsizetype padded = (length + 15) / 16 * 16;

@@ -30,7 +30,8 @@ inline constexpr qsizetype kMaxMetadataTitle = 255 * 16 - 15;
 // empty title; otherwise a length byte P/16 and P bytes holding "StreamTitle='<title>';" padded
 // with zeros, where P is the smallest multiple of 16 not below the text length. When the text
 // fills P exactly, its closing ';' gives way to the terminating zero byte. A title longer than
-// kMaxMetadataTitle is cut to that length.
+// kMaxMetadataTitle is cut to that length. The title cannot end the text early or add fields:
+// each ';' in it is sent as ',' and each control byte (below 0x20, zero included) as a space.
 QByteArray BuildMetadataBlock(QByteArrayView title);
 
 }  // namespace qv

@@ -19,9 +19,12 @@ TMainCore::TMainCore(const QString& confFolder, QObject* parent)
     : QObject(parent),
       folder_(confFolder),
       config_(DefaultConfig()),
+      writer_(QDir(confFolder).filePath(QStringLiteral("qv7300cl.ini"))),
       watcher_(QDir(confFolder).filePath(QStringLiteral("directory.json"))),
       audio_(std::make_unique<TAudioManager>()) {
   audio_->SetPlaylistPath(QDir(confFolder).filePath(QStringLiteral("listen.m3u")));
+  connect(&writer_, &TSettingsWriter::Failed, this,
+          [this](const TSaveError& error) { Q_EMIT SaveFailed(SaveErrorMessage(error)); });
   connect(audio_.get(), &TAudioManager::SettingsRequested, this, &TMainCore::OpenSettings);
   connect(&watcher_, &TDirectoryWatcher::DirectoryLoaded, this,
           [this](std::shared_ptr<const TDeviceDirectory> directory) {
@@ -46,9 +49,7 @@ TMainCore::~TMainCore() {
   markers_ = nullptr;
 }
 
-QString TMainCore::SettingsPath() const {
-  return QDir(folder_).filePath(QStringLiteral("qv7300cl.ini"));
-}
+QString TMainCore::SettingsPath() const { return writer_.Path(); }
 
 QString TMainCore::PackPath() const { return QDir(folder_).filePath(QStringLiteral("main.pck")); }
 
@@ -97,21 +98,15 @@ std::optional<TSaveError> TMainCore::Teardown(const TWindowGeometry& geometry) {
     config_.WindowLeft = geometry.Left;
     config_.WindowTop = geometry.Top;
   }
-  return SaveSettings();
+  return writer_.SaveNow(config_);
 }
 
-std::optional<TSaveError> TMainCore::SaveSettings() { return SaveConfig(config_, SettingsPath()); }
+void TMainCore::SaveSettings() { writer_.Save(config_); }
 
-void TMainCore::ReportSave(const std::optional<TSaveError>& error) {
-  if (error) Q_EMIT SaveFailed(SaveErrorMessage(*error));
-}
-
-std::optional<TSaveError> TMainCore::TakeSettings(const TConfigData& config) {
+void TMainCore::TakeSettings(const TConfigData& config) {
   config_ = config;
   ApplyLayout();
-  std::optional<TSaveError> error = SaveSettings();
-  ReportSave(error);
-  return error;
+  SaveSettings();
 }
 
 void TMainCore::ApplyLayout() {
@@ -126,6 +121,7 @@ TListLayout TMainCore::ListLayout() const {
   layout.Column1 = config_.DeviceColumn1Width;
   layout.ListHeight = config_.ListHeight;
   layout.ListWidth = config_.ListWidth;
+  layout.FitColumns = config_.ListWidth < kMinListSize;
   layout.Changed = config_.MapPlacement == 0 || config_.MapPlacement == 1;
   layout.ListAbove = config_.MapPlacement != 0;
   if (config_.MapPlacement == 0) layout.ListHeight = kMinListSize;
@@ -138,6 +134,7 @@ void TMainCore::ReleaseSessions() {
   if (audio_->CurrentDevice()) audio_->SwitchDevice(nullptr);
   for (auto& [dev, session] : sessions_) {
     session->Retire();
+    disconnect(&session->Core(), nullptr, this, nullptr);
     if (session->Views() == 0) continue;
     // A window still reads it (it goes once its dialogs have returned): the session goes after it.
     TDeviceSession* lingering = session.release();
@@ -384,7 +381,7 @@ void TMainCore::Listen(TDev* dev) {
 
 void TMainCore::AdoptSettings(const TConfigData& config) {
   config_ = config;
-  ReportSave(SaveSettings());
+  SaveSettings();
   ApplyLayout();
 }
 

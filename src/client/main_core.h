@@ -23,6 +23,7 @@
 #include "link/dev_manager.h"
 #include "settings/config_data.h"
 #include "settings/config_store.h"
+#include "settings/settings_writer.h"
 
 namespace qv {
 
@@ -48,7 +49,10 @@ struct TListLayout {
   bool ListAbove = true;
   int ListHeight = 0;  // pixels, with the list above
   int ListWidth = 0;   // pixels, with the list at the left
-  int Column0 = 0;     // pixels
+  // The list at the left has no width of its own yet (the stored width is below the list's
+  // minimum, as that of the default record): it takes the width its columns need.
+  bool FitColumns = false;
+  int Column0 = 0;  // pixels
   int Column1 = 0;
   bool Changed = false;  // false: a placement value other than 0 and 1 leaves the arrangement
 };
@@ -84,7 +88,7 @@ class TMainCore : public QObject {
   std::optional<QString> Build();
   // Loads the settings file into the record and applies the map's part of it.
   void ApplySettings();
-  // Stores the map's and the window's state and saves the settings file.
+  // Stores the map's and the window's state and saves the settings file before it returns.
   std::optional<TSaveError> Teardown(const TWindowGeometry& geometry);
 
   // Loads the directory file and follows its changes (RebuildDevices, or DirectoryFailed).
@@ -108,11 +112,12 @@ class TMainCore : public QObject {
   QString PackPath() const;
   // The settings record's list layout (column widths, placement, sizes).
   TListLayout ListLayout() const;
-  // Saves the settings record; the reason when the file could not be written.
-  std::optional<TSaveError> SaveSettings();
+  // Saves the settings record on the settings writer's thread; a failure is announced as
+  // SaveFailed (once for a run of failing saves).
+  void SaveSettings();
   // Takes an edited settings record (the settings dialog's OK), applies it as ApplyLayout does and
-  // saves it.
-  std::optional<TSaveError> TakeSettings(const TConfigData& config);
+  // saves it as SaveSettings does.
+  void TakeSettings(const TConfigData& config);
 
   // Rows in the order shown: by site name without regard to case, ascending or descending.
   const std::vector<TSiteRow>& Rows() const { return rows_; }
@@ -195,7 +200,7 @@ class TMainCore : public QObject {
   void BringToFront();
   void OpenSettings();
   void ListenStarted(qv::TDev* dev);
-  // A settings file could not be written; the translated message.
+  // The settings file could not be written (by SaveSettings); the translated message.
   void SaveFailed(const QString& message);
 
  private:
@@ -207,11 +212,11 @@ class TMainCore : public QObject {
   void ApplyLayout();
   void Sort();
   bool Less(const TSiteRow& a, const TSiteRow& b) const;
-  void ReportSave(const std::optional<TSaveError>& error);
   void ReleaseSessions();
 
   QString folder_;
   TConfigData config_;
+  TSettingsWriter writer_;  // of SettingsPath()
   TDirectoryWatcher watcher_;
   std::shared_ptr<const TDeviceDirectory> directory_;  // outlives the device objects
   TDevManager registry_;  // cleared by the destructor after the sessions and the relay

@@ -18,6 +18,11 @@ QRect Edges(int left, int top, int right, int bottom) {
   return QRect(left, top, right - left, bottom - top);
 }
 
+// A vertical meter's scale tick runs from kTickStart to kTickEnd (exclusive) right of its cells.
+constexpr int kTickStart = 3;
+constexpr int kTickEnd = 8;
+constexpr int kMinLabelGap = 4;
+
 // A tick "from a to b" drawn with MoveTo/LineTo leaves the end point out.
 QLine HorizontalTick(int x0, int x1, int y) { return QLine(x0, y, x1 - 1, y); }
 QLine VerticalTick(int x, int y0, int y1) { return QLine(x, y0, x, y1 - 1); }
@@ -185,6 +190,12 @@ QString TLedMatrixModel::MarkLabel(double v) const {
 
 QString TLedMatrixModel::EndLabel(double v) const { return MarkLabel(v) + u' ' + units_; }
 
+int TLedMatrixModel::ScaleLabelLeft(const TTextMeasure& measure) const {
+  // The tick and the label stand on the same line: without a clear gap the tick reads as a
+  // second minus sign of a negative label.
+  return cellWidth_ + kTickEnd + std::max(kMinLabelGap, measure(QStringLiteral(" ")).width());
+}
+
 const double* TLedMatrixModel::MarkOfCell(int i) const {
   const auto it = std::find_if(scaleMarks_.begin(), scaleMarks_.end(),
                                [this, i](double m) { return CellOf(m) == i; });
@@ -237,6 +248,7 @@ void TLedMatrixModel::ScaleVertical(QSize size, double h, const TTextMeasure& me
                                     TLedPicture& out) const {
   const int H = size.height();
   const int w = cellWidth_;
+  const int left = ScaleLabelLeft(measure);
   for (int i = 0; i < numCells_; ++i) {
     const int c = Trunc(i * h) + gutter_;
     const int y = H - c - Trunc(h / 2);
@@ -251,15 +263,15 @@ void TLedMatrixModel::ScaleVertical(QSize size, double h, const TTextMeasure& me
         top = y - t / 2;
       else
         top = H - t;  // would leave the bottom
-      out.Ticks.push_back(HorizontalTick(w + 3, w + 9, y));
-      out.Labels.push_back({text, QPoint(w + 10, top), ts});
+      out.Ticks.push_back(HorizontalTick(w + kTickStart, w + kTickEnd, y));
+      out.Labels.push_back({text, QPoint(left, top), ts});
     }
     if (showMiddle_) {
       if (const double* mark = MarkOfCell(i)) {
         const QString text = showMiddleUnits_ ? EndLabel(*mark) : MarkLabel(*mark);
         const QSize ts = measure(text);
-        out.Ticks.push_back(HorizontalTick(w + 3, w + 9, y));
-        out.Labels.push_back({text, QPoint(w + 10, y - ts.height() / 2), ts});
+        out.Ticks.push_back(HorizontalTick(w + kTickStart, w + kTickEnd, y));
+        out.Labels.push_back({text, QPoint(left, y - ts.height() / 2), ts});
       }
     }
   }

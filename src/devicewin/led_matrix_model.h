@@ -113,6 +113,9 @@ class TLedMatrixModel {
   // otherwise, with the regional decimal separator of the default QLocale.
   QString EndLabel(double v) const;
   QString MarkLabel(double v) const;
+  // Left edge of a vertical meter's scale labels: after the cells, the tick and a gap of at
+  // least a space, so that a tick never runs into a label's minus sign.
+  int ScaleLabelLeft(const TTextMeasure& measure) const;
 
   bool Enabled() const { return enabled_; }
   TColor GridColor() const { return gridColor_; }

@@ -3,6 +3,8 @@
 // Pixels inside the tab.
 #pragma once
 
+#include <algorithm>
+
 namespace qv {
 
 struct TMainMeterLayout {
@@ -14,15 +16,28 @@ struct TMainMeterLayout {
 };
 
 inline constexpr int kMainMeterShownTop = 64;
+// The designed height with the labels shown; the meters follow the tab's height, down to the
+// smallest height that still gives every cell two pixels.
 inline constexpr int kMainMeterShownHeight = 370;
+inline constexpr int kMainMeterSmallestShownHeight = 240;
 inline constexpr int kMainMeterShownCells = 120;
 // Hiding the labels moves the meters up by 42 pixels, which they gain in height.
 inline constexpr int kMainMeterLabelRows = 42;
 inline constexpr int kMainMeterHiddenCells = 135;
+// Room below the meters' bottom ends.
+inline constexpr int kMainMeterBottomMargin = 6;
+// Tab heights at which the meters have their designed and their smallest height.
+inline constexpr int kMainTabDesignedHeight =
+    kMainMeterShownTop + kMainMeterShownHeight + kMainMeterBottomMargin;
+inline constexpr int kMainTabSmallestHeight =
+    kMainMeterShownTop + kMainMeterSmallestShownHeight + kMainMeterBottomMargin;
 
-constexpr TMainMeterLayout MainMeterLayout(bool minMaxShown) {
-  if (minMaxShown) return {kMainMeterShownTop, kMainMeterShownHeight, kMainMeterShownCells};
-  return {kMainMeterShownTop - kMainMeterLabelRows, kMainMeterShownHeight + kMainMeterLabelRows,
+// The meters of a tab `tabHeight` pixels high.
+constexpr TMainMeterLayout MainMeterLayout(bool minMaxShown, int tabHeight) {
+  const int shownHeight = std::max(kMainMeterSmallestShownHeight,
+                                   tabHeight - kMainMeterShownTop - kMainMeterBottomMargin);
+  if (minMaxShown) return {kMainMeterShownTop, shownHeight, kMainMeterShownCells};
+  return {kMainMeterShownTop - kMainMeterLabelRows, shownHeight + kMainMeterLabelRows,
           kMainMeterHiddenCells};
 }
 

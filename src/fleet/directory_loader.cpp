@@ -76,6 +76,14 @@ class Fields {
     return {};
   }
 
+  Failure Bool(const char* key, std::optional<bool>& out) const {
+    const QJsonValue value = object_.value(QLatin1String(key));
+    if (value.isUndefined()) return {};
+    if (!value.isBool()) return Reason(TranslatableText("%1 is not true or false"), Name(key));
+    out = value.toBool();
+    return {};
+  }
+
   Failure Object(const char* key, std::optional<QJsonObject>& out) const {
     const QJsonValue value = object_.value(QLatin1String(key));
     if (value.isUndefined()) return {};
@@ -173,17 +181,40 @@ Failure ReadDevice(const QJsonValue& value, TDevice& device) {
   return {};
 }
 
+// A station name as the station sends it: at most 8 printable characters.
+Failure ReadPs(const Fields& fields, const char* key, QString& out) {
+  QV_TRY(fields.Text(key, false, out));
+  if (out.size() > kMaxPsLength)
+    return Reason(TranslatableText("%1 longer than %2 characters"), QString::fromLatin1(key),
+                  kMaxPsLength);
+  for (QChar c : out) {
+    if (!c.isPrint())
+      return Reason(TranslatableText("%1 holds a character that cannot be shown"),
+                    QString::fromLatin1(key));
+  }
+  return {};
+}
+
+Failure ReadExpectations(const Fields& fields, TStationExpectations& expected) {
+  if (fields.Has("pi")) {
+    QString text;
+    QV_TRY(fields.Text("pi", true, text));
+    expected.Pi = ParsePiPattern(text);
+    if (!expected.Pi) return Reason(TranslatableText("pi is not four hexadecimal digits or ?"));
+  }
+  QV_TRY(ReadPs(fields, "expectPs", expected.Ps));
+  QV_TRY(fields.Bool("stereo", expected.Stereo));
+  QV_TRY(fields.Bool("rds", expected.Rds));
+  return {};
+}
+
 Failure ReadPreset(const QJsonValue& value, TGroupPreset& preset) {
   if (!value.isObject()) return Reason(TranslatableText("not an object"));
   const QJsonObject object = value.toObject();
   const Fields fields(object);
   QV_TRY(fields.Int("frequency", true, kMinPresetFrequency, kMaxPresetFrequency, preset.Frequency));
-  QV_TRY(fields.Text("ps", false, preset.PsName));
-  if (preset.PsName.size() > kMaxPsLength)
-    return Reason(TranslatableText("ps longer than %1 characters"), kMaxPsLength);
-  for (QChar c : preset.PsName) {
-    if (!c.isPrint()) return Reason(TranslatableText("ps holds a character that cannot be shown"));
-  }
+  QV_TRY(ReadPs(fields, "ps", preset.PsName));
+  QV_TRY(ReadExpectations(fields, preset.Expectations));
   return {};
 }
 

@@ -3,7 +3,9 @@
 
 #include <QList>
 #include <QString>
+#include <utility>
 
+#include "alarms/station_expectations.h"
 #include "fleet/owned_list.h"
 
 namespace qv {
@@ -25,10 +27,17 @@ class TMembershipList : public TOwnedList<TGroupRule> {
 };
 
 // A tuning preset of a site: frequency in units of 10 kHz, station name of at most 8 characters
-// (empty when the preset has none).
+// (empty when the preset has none; the button's caption, never compared with what the station
+// sends), and what the alarms expect of the station. A constructor rather than an aggregate, so
+// {frequency, name} leaves the expectations empty.
 struct TGroupPreset {
+  TGroupPreset() = default;
+  TGroupPreset(int32_t frequency, QString psName, TStationExpectations expectations = {})
+      : Frequency(frequency), PsName(std::move(psName)), Expectations(std::move(expectations)) {}
+
   int32_t Frequency = 0;
   QString PsName;
+  TStationExpectations Expectations;
   friend bool operator==(const TGroupPreset&, const TGroupPreset&) = default;
 };
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "alarms/alarm_config.h"
+
 namespace qv {
 
 // Entries of TConfigData::Visuals. Entries 0..10 are the measured quantities of the time charts,
@@ -87,7 +89,8 @@ struct TConfigData {
   double RfLowThreshold = 20.0;    // dBµV
   int32_t StreamPort = 3018;       // TCP port of the local audio relay
   bool UseDefaultPlayer = true;
-  QString PlayerPath;  // at most kMaxTextLength characters
+  QString PlayerPath;   // at most kMaxTextLength characters
+  TAlarmConfig Alarms;  // section [Alarms]; clamped (ClampAlarmConfig) when loaded and saved
 
   friend bool operator==(const TConfigData&, const TConfigData&) = default;
 };

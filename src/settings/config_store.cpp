@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings/alarm_section.h"
 #include "settings/atomic_file.h"
 #include "settings/ini_values.h"
 
@@ -242,6 +243,7 @@ void LoadConfig(TConfigData& config, const QString& path, const QString& decimal
   config = defaults;
   config.LedTheme = ledTheme;
   VisitStoredFields(config, TLoader(ini, decimalSeparator));
+  LoadAlarmSection(ini, decimalSeparator.toStdString(), config.Alarms);
   config.PlayerPath = StorablePlayerPath(config.PlayerPath);
 }
 
@@ -263,8 +265,9 @@ std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& p
   VisitStoredFields(std::as_const(stored), saver);
   // No language stored: the file keeps none, so the environment's language stays in effect.
   if (stored.Language.isEmpty()) ini.Delete(kApplication, "Lang", true);
+  const bool alarmsSet = SaveAlarmSection(ini, decimalSeparator.toStdString(), stored.Alarms);
   std::string text;
-  if (saver.Failed() || ini.Save(text, false) < 0 || !Settle(text)) {
+  if (saver.Failed() || !alarmsSet || ini.Save(text, false) < 0 || !Settle(text)) {
     return TSaveError{path, ENOMEM};
   }
 

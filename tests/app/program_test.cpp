@@ -110,4 +110,26 @@ TEST_F(ProgramTest, WithoutADisplayOneLineSaysHowToRun) {
   EXPECT_TRUE(err.contains("xvfb-run")) << err.toStdString();
 }
 
+// The help names the program on its usage line, whether asked for or shown after a wrong option.
+TEST_F(ProgramTest, HelpNamesTheProgram) {
+  struct Case {
+    const char* Argument;
+    int ExitCode;
+    QProcess::ProcessChannel Channel;
+  };
+  for (const Case& c : {Case{"--help", 0, QProcess::StandardOutput},
+                        Case{"--no-such-option", 64, QProcess::StandardError}}) {
+    QProcess program;
+    program.setProcessEnvironment(Offscreen());
+    program.start(QStringLiteral(QV_PROGRAM), {QString::fromLatin1(c.Argument)});
+    ASSERT_TRUE(program.waitForFinished(10000)) << c.Argument;
+    EXPECT_EQ(program.exitCode(), c.ExitCode) << c.Argument;
+    program.setReadChannel(c.Channel);
+    const QByteArray text = program.readAll();
+    EXPECT_TRUE(text.contains("Usage: qv7300cl [options]\n"))
+        << c.Argument << ": " << text.toStdString();
+    EXPECT_FALSE(text.contains("executable_name")) << c.Argument;
+  }
+}
+
 }  // namespace

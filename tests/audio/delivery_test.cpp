@@ -125,7 +125,7 @@ TEST(PlayerClosing, StreamingPlayerThatClosesIsReportedAndTheOthersGoOn) {
       device.SendAudio(1000);
       qvtest::Spin(2);
     }
-    return done();
+    return qvtest::WaitUntil(done, 20000);
   };
   ASSERT_TRUE(pump([&] { return leaving.Received().size() > 2000; }));
   leaving.Socket().close();

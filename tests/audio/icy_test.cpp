@@ -94,6 +94,30 @@ TEST(BuildMetadataBlock, LongTitleIsCutToWhatTheLengthByteCounts) {
   EXPECT_EQ(block.back(), '\0');
 }
 
+// A title from the air may hold the characters that end a value or the text: the block still
+// carries one StreamTitle field and nothing after it.
+TEST(BuildMetadataBlock, TitleCannotEndTheFieldOrAddFields) {
+  struct Case {
+    QByteArray Title;
+    QByteArray Text;  // the block's text, as a player reads it
+    int Units;        // 16-byte units the text takes
+  };
+  const Case cases[] = {
+      {"Rock'n';Roll", "StreamTitle='Rock'n',Roll';", 2},
+      {"X';StreamUrl='http://x/';", "StreamTitle='X',StreamUrl='http://x/',';", 3},
+      {"Radio 'Eins'", "StreamTitle='Radio 'Eins'';", 2},
+      {QByteArray("A\0B\r\n;", 6), "StreamTitle='A B  ,';", 2},
+  };
+  for (const Case& c : cases) {
+    QByteArray expected(1, char(c.Units));
+    expected += c.Text;
+    expected += QByteArray(c.Units * 16 - c.Text.size(), '\0');
+    const QByteArray block = BuildMetadataBlock(c.Title);
+    EXPECT_EQ(block, expected) << c.Title.toPercentEncoding().constData();
+    EXPECT_EQ(block.count("';"), 1) << c.Title.toPercentEncoding().constData();
+  }
+}
+
 TEST(IcyHeader, ParsesKeysCaseInsensitivelyAndNumbersStrictly) {
   TIcyHeader h;
   h.Parse(

@@ -60,6 +60,11 @@ class ManagerTest : public ::testing::Test {
       launched_.push_back({program, args});
       return TLaunchResult{true, 0};
     });
+    manager_.SetWatchedStarter(
+        [this](const QString& program, const QStringList& args, QObject*, TLaunchDone done) {
+          launched_.push_back({program, args});
+          done({true, 0});
+        });
     manager_.SetAssociationQuery([](const QString&) { return TFileAssociation{}; });
     config_.StreamPort = FreePort();
     manager_.ApplyConfig(config_);
@@ -126,6 +131,28 @@ TEST_F(ManagerTest, PlayerThatCannotStartAddsAssocError) {
   EXPECT_TRUE(manager_.InfoLines()[0].startsWith("ASSOC ERROR = "));
 }
 
+// xdg-open starts whether or not a player is registered for play lists; its exit status says
+// which. A failing xdg-open first on PATH stands in for a desktop without one.
+TEST_F(ManagerTest, DefaultPlayerThatFailsAddsAssocError) {
+  const QString bin = dir_.filePath(QStringLiteral("bin"));
+  ASSERT_TRUE(QDir().mkpath(bin));
+  QFile script(bin + QStringLiteral("/xdg-open"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+  manager_.SetWatchedStarter(StartWatched);
+  manager_.StartPlayer();
+  const bool reported =
+      WaitUntil([&] { return manager_.InfoLines().contains("ASSOC ERROR = 3"); }, 20000);
+  qputenv("PATH", path);
+  EXPECT_TRUE(reported) << manager_.InfoLines().join(u'|').toStdString();
+  EXPECT_TRUE(
+      manager_.InfoLines().contains("Associated program for .m3u not found! Use External Link."));
+}
+
 TEST_F(ManagerTest, TitleFollowsFrequencyAndPs) {
   Relay(dev_, device_);
   msg::Measurement m;
@@ -145,7 +172,8 @@ TEST_F(ManagerTest, TitleFollowsFrequencyAndPs) {
   Player p;
   ASSERT_TRUE(p.Connect(quint16(config_.StreamPort)));
   p.Send("GET / HTTP/1.0\r\nIcy-MetaData:1\r\nUser-Agent: TestPlayer/1.0\r\n\r\n");
-  for (int i = 0; i < 20 && !p.Received().contains("StreamTitle='Site A - FREQ: 104.50 MHz';");
+  // Audio in small steps until the title arrives; the bound only ends a run that fails.
+  for (int i = 0; i < 2000 && !p.Received().contains("StreamTitle='Site A - FREQ: 104.50 MHz';");
        ++i) {
     device_.SendAudio(1024);
     qvtest::Spin(10);

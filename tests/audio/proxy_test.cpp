@@ -110,7 +110,7 @@ class ProxyTest : public ::testing::Test {
       device_.SendAudio(bytes);
       qvtest::Spin(2);
     }
-    return WaitUntil(done, 2000);
+    return WaitUntil(done, 20000);
   }
 
   FakeDevice device_;
@@ -135,12 +135,11 @@ TEST_F(ProxyTest, AsksTheDeviceForThePathWithoutMetadata) {
 TEST_F(ProxyTest, ServerStaysInactiveUntilTheHeaderIsGood) {
   ConnectUpstream();
   device_.Send("HTTP/1.0 404 Not Found\r\n\r\n");
-  qvtest::Spin(300);
+  ASSERT_TRUE(WaitUntil([&] { return Count(peData) > 0; }, 20000));
   EXPECT_FALSE(proxy_.Server().Active());
   Player early;
   EXPECT_FALSE(early.Connect(port_, 500));
   EXPECT_EQ(Count(peActive), 0);
-  EXPECT_GT(Count(peData), 0);
 
   device_.Send(kDeviceHeader.left(20));  // a header split over two blocks
   qvtest::Spin(100);

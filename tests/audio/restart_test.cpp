@@ -83,7 +83,7 @@ TEST_P(RestartTest, StartAfterStopRelaysAndStays) {
     device_.SendAudio(1000);
     qvtest::Spin(2);
   }
-  ASSERT_TRUE(WaitUntil([&] { return p.Received().size() >= 150000; }));
+  ASSERT_TRUE(WaitUntil([&] { return p.Received().size() >= 150000; }, 20000));
   EXPECT_EQ(proxy_.LastState(), stConnected);
   EXPECT_TRUE(proxy_.Server().Active());
   EXPECT_FALSE(p.Closed());

@@ -39,12 +39,13 @@ struct ViewRecorder {
   std::map<const TDeviceSession*, int> Dismissed;
 };
 
-// Sites named `names`; the device of site i listens on ports 7300 + 3i (data) and 7301 + 3i.
+// Sites named `names`; the device of site i listens on ports 7300 + 3i (data) and 7301 + 3i and
+// takes the simulator's default password.
 std::vector<qvtest::SiteJson> Sites(const QStringList& names) {
   std::vector<qvtest::SiteJson> sites;
   for (int i = 0; i < names.size(); ++i)
-    sites.push_back(
-        {names[i].toUtf8(), 200 + 40 * i, 150 + 20 * i, 7300 + 3 * i, 7301 + 3 * i, {}});
+    sites.push_back({names[i].toUtf8(), 200 + 40 * i, 150 + 20 * i, 7300 + 3 * i, 7301 + 3 * i,
+                     {}, "qv7300"});
   return sites;
 }
 
@@ -248,10 +249,12 @@ TEST_F(MainCoreTest, WindowsRequestsReachTheProgram) {
   EXPECT_EQ(layout.count(), 1);
   EXPECT_FALSE(core_->Config().Visuals[3].Visible);
   EXPECT_FALSE(oneSession->Core().WindowConfig().Visuals[3].Visible);
-  TConfigData saved = DefaultConfig();
-  LoadConfig(saved, core_->SettingsPath());
-  EXPECT_FALSE(saved.Visuals[3].Visible);
-  EXPECT_EQ(saved.ScanFrom, 88000);
+  // Saved on the settings writer's thread.
+  EXPECT_TRUE(qvtest::WaitUntil([&] {
+    TConfigData saved = DefaultConfig();
+    LoadConfig(saved, core_->SettingsPath());
+    return !saved.Visuals[3].Visible && saved.ScanFrom == 88000;
+  }));
 
   QSignalSpy listen(core_.get(), &TMainCore::ListenStarted);
   QSignalSpy settings(core_.get(), &TMainCore::OpenSettings);
@@ -327,6 +330,41 @@ TEST_F(MainCoreTest, SettingsAndMapStateSurviveTeardownAndApplySettings) {
   EXPECT_EQ(saved.WindowWidth, 700);
 }
 
+TEST_F(MainCoreTest, WindowSettingsAreSavedInTheBackgroundAndTheExitSavesAtOnce) {
+  TConfigData config = core_->Config();
+  for (int from = 87000; from < 87100; ++from) {
+    config.ScanFrom = from;
+    core_->AdoptSettings(config);
+  }
+  const auto savedFrom = [&] {
+    TConfigData saved = DefaultConfig();
+    LoadConfig(saved, core_->SettingsPath());
+    return saved.ScanFrom;
+  };
+  EXPECT_TRUE(qvtest::WaitUntil([&] { return savedFrom() == 87099; }));
+  core_->Map().SetZoom(170);
+  ASSERT_FALSE(core_->Teardown(TWindowGeometry()));
+  TConfigData saved = DefaultConfig();
+  LoadConfig(saved, core_->SettingsPath());
+  EXPECT_EQ(saved.MapZoom, 170) << "the exit's save is complete when Teardown returns";
+}
+
+TEST_F(MainCoreTest, AFailedSaveIsShownWithItsReason) {
+  QTemporaryDir other;
+  // The settings file's name is taken by a folder: no save can replace it.
+  ASSERT_TRUE(QDir(other.path()).mkdir(QStringLiteral("qv7300cl.ini")));
+  TMainCore core(other.path());
+  QSignalSpy failed(&core, &TMainCore::SaveFailed);
+  TConfigData config = core.Config();
+  for (int from = 87000; from < 87010; ++from) {
+    config.ScanFrom = from;
+    core.AdoptSettings(config);
+  }
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return failed.count() > 0; }));
+  EXPECT_TRUE(failed.at(0).at(0).toString().contains(core.SettingsPath()));
+  EXPECT_TRUE(core.Teardown(TWindowGeometry()));
+}
+
 TEST_F(MainCoreTest, BuildWritesAnEmptyPackWhenThereIsNone) {
   EXPECT_TRUE(QFile::exists(core_->PackPath()));
   TItemPackager pack;
@@ -359,7 +397,8 @@ TEST_F(MainCoreTest, AtMostOneSiteIsConnected) {
   EXPECT_FALSE(Shown(first));
   EXPECT_EQ(Dismissed(first), 1);
   EXPECT_TRUE(Shown(second));
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return second->LastStatus() == stConnected; }, 15000));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return second->LastStatus() == stConnected; }, 15000))
+      << core_->FindSession(second)->Core().StatusStrip().Text.toStdString();
   EXPECT_FALSE(first->IsConnected());
   EXPECT_EQ(MarkerColourOf(first), RgbColor(255, 0, 0)) << "disconnected";
 
@@ -410,7 +449,9 @@ TEST_F(MainCoreTest, ConnectingASiteCancelsAnotherSitesPendingStatusCheck) {
     core_->ConnectSite(prompt);
     EXPECT_FALSE(lateCore.Choosing());
     EXPECT_FALSE(Shown(late));
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return prompt->LastStatus() == stConnected; }, 15000));
+    const TDeviceCore& promptCore = core_->FindSession(prompt)->Core();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return promptCore.ControlsEnabled(); }, 15000))
+        << promptCore.StatusStrip().Text.toStdString();
     // Well past the late answer: nothing of the cancelled attempt may happen.
     EXPECT_FALSE(qvtest::WaitUntil(
         [&] { return late->IsConnected() || lateStates.count() > 0 || lateBusy.count() > 0; },

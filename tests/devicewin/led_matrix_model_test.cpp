@@ -270,21 +270,23 @@ TEST(LedMatrixModel, VerticalEndLabelsStayInsideTheControl) {
   // Cell 0: c = 0 + 1, y = 100 − 1 − 5 = 94; 94 + 6 is not below 100, so the label sits at the
   // bottom: y = 100 − 13.
   EXPECT_EQ(p.Labels[0].Text, QStringLiteral("0.0 kHz"));
-  EXPECT_EQ(p.Labels[0].TopLeft, QPoint(20, 87));
+  // Right of the cells (10), the tick (to 18) and the width of a space (6).
+  EXPECT_EQ(p.Labels[0].TopLeft, QPoint(24, 87));
   // Cell 9: c = 91, y = 4; 4 − 6 < 0, so the label starts at the top of the cell: 100 − 91 − 10.
   EXPECT_EQ(p.Labels[1].Text, QStringLiteral("9.0 kHz"));
-  EXPECT_EQ(p.Labels[1].TopLeft, QPoint(20, -1));
+  EXPECT_EQ(p.Labels[1].TopLeft, QPoint(24, -1));
   ASSERT_EQ(p.Ticks.size(), 2u);
-  EXPECT_EQ(p.Ticks[0], QLine(13, 94, 18, 94));
-  EXPECT_EQ(p.Ticks[1], QLine(13, 4, 18, 4));
+  EXPECT_EQ(p.Ticks[0], QLine(13, 94, 17, 94));
+  EXPECT_EQ(p.Ticks[1], QLine(13, 4, 17, 4));
 }
 
 TEST(LedMatrixModel, VerticalEndLabelIsCentredWhenItFits) {
   TLedMatrixModel m = Meter(10, 0, 9);
   m.SetGutter(0);
-  const TLedPicture p = m.Layout(QSize(60, 200), [](const QString&) { return QSize(30, 8); });
+  const TLedPicture p = m.Layout(
+      QSize(60, 200), [](const QString& t) { return QSize(t == QStringLiteral(" ") ? 4 : 30, 8); });
   // Cell 0: c = 0, y = 200 − 0 − 10 = 190; 190 + 4 < 200: centred at 186.
-  EXPECT_EQ(p.Labels[0].TopLeft, QPoint(20, 186));
+  EXPECT_EQ(p.Labels[0].TopLeft, QPoint(22, 186));
 }
 
 TEST(LedMatrixModel, VerticalMarksAreCentredOnTheirCells) {
@@ -296,12 +298,36 @@ TEST(LedMatrixModel, VerticalMarksAreCentredOnTheirCells) {
   const TLedLabel& mark = p.Labels[1];
   EXPECT_EQ(mark.Text, QStringLiteral("5.0"));
   // Cell 5: c = 50 + 1, y = 100 − 51 − 5 = 44; label at y − 13 / 2.
-  EXPECT_EQ(mark.TopLeft, QPoint(20, 38));
+  EXPECT_EQ(mark.TopLeft, QPoint(24, 38));
   m.SetShowMiddleUnits(true);
   m.SetUnits(QStringLiteral("%"));
   EXPECT_EQ(m.Layout(QSize(60, 100), FixedMeasure).Labels[1].Text, QStringLiteral("5.0 %"));
   m.SetShowMiddle(false);
   EXPECT_EQ(m.Layout(QSize(60, 100), FixedMeasure).Labels.size(), 2u);
+}
+
+TEST(LedMatrixModel, ATickNeverRunsIntoTheMinusSignOfItsLabel) {
+  // The audio level scale: -35 to 5 dB, marks every 5.
+  TLedMatrixModel m = Meter(40, -35, 5);
+  m.SetUnits(QStringLiteral("dB"));
+  for (int v = -30; v < 5; v += 5) m.SetScalesAt(v);
+  struct Font {
+    int Space;
+    int Expected;  // the smallest gap from a tick's end to its label
+  };
+  for (const Font font : {Font{2, 4}, Font{6, 6}}) {
+    const TLedPicture p = m.Layout(QSize(80, 400), [&font](const QString& t) {
+      return QSize(t == QStringLiteral(" ") ? font.Space : 6 * int(t.size()), 13);
+    });
+    ASSERT_EQ(p.Ticks.size(), p.Labels.size());
+    int negative = 0;
+    for (size_t i = 0; i < p.Labels.size(); ++i) {
+      if (p.Labels[i].Text.trimmed().startsWith(u'-')) ++negative;
+      EXPECT_EQ(p.Labels[i].TopLeft.x() - (p.Ticks[i].x2() + 1), font.Expected)
+          << p.Labels[i].Text.toStdString();
+    }
+    EXPECT_EQ(negative, 7);
+  }
 }
 
 TEST(LedMatrixModel, HorizontalScaleCentresEveryTickOnItsCell) {

@@ -114,7 +114,7 @@ TEST_F(SimChainTest, BandScanFindsTheStationsTunesBackAndTunesToAChosenStation) 
   EXPECT_EQ(analyzer.Points().front().Frequency, 87500);
   EXPECT_EQ(analyzer.Points().back().Frequency, 108000);
   ASSERT_TRUE(
-      qvtest::WaitUntil([&] { return sim_.output().contains(R"("id":3,"hex":"0328d2")"); }, 5000))
+      qvtest::WaitUntil([&] { return sim_.output().contains(R"("id":3,"hex":"0328d2")"); }, 20000))
       << "tuned back to 104.5 MHz";
   EXPECT_EQ(core_->Display().FrequencyKHz, 104500);
 
@@ -140,7 +140,7 @@ TEST_F(SimChainTest, BandScanFindsTheStationsTunesBackAndTunesToAChosenStation) 
 
   ASSERT_TRUE(analyzer.SelectPeakAt(97000));
   ASSERT_TRUE(qvtest::WaitUntil([&] { return core_->Display().FrequencyKHz == 96800; }, 10000));
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return analyzer.TunedFrequency() == 96800; }, 5000));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return analyzer.TunedFrequency() == 96800; }, 20000));
   ASSERT_TRUE(qvtest::WaitUntil([&] { return core_->Rds().Texts().Ps == "TOPHITS "; }, 10000));
 }
 

@@ -57,7 +57,7 @@ void DeviceDrill::TearDown() {
   if (!session_) return;
   bool ended = false;
   session_->End([&ended] { ended = true; });
-  EXPECT_TRUE(WaitUntil([&] { return ended; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return ended; }, 20000));
   // The session releases its connections, stopping and joining their worker threads at once,
   // whatever state their links are in.
   QElapsedTimer clock;

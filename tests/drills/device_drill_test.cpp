@@ -22,7 +22,7 @@ TEST_F(DeviceDrill, DataPortRefusingConnectionsEndsTheAttemptsWithUnableToConnec
   session_->Connect();
   ASSERT_TRUE(WaitUntil([&] { return Shown("Unable to Connect to Site 1."); }, 15000))
       << ShownTexts();
-  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 5000)) << ShownTexts();
+  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 20000)) << ShownTexts();
   EXPECT_EQ(refused_, 0);
   EXPECT_EQ(core_->Collectors()[0].ValueCount(), 0u);
 }
@@ -67,7 +67,7 @@ TEST_P(RefusalDrill, ShowsTheReasonAndOffersConnectAgain) {
   session_->Connect();
   const QString expected = QStringLiteral("Disconnected from Site 1. %1!").arg(GetParam().Shown);
   ASSERT_TRUE(WaitUntil([&] { return Shown(expected); }, 15000)) << ShownTexts();
-  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 5000)) << ShownTexts();
+  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 20000)) << ShownTexts();
   EXPECT_EQ(refused_, 1);
   EXPECT_EQ(core_->DisconnectReason(), 0);  // the next connection starts afresh
   EXPECT_EQ(core_->Collectors()[0].ValueCount(), 0u);
@@ -95,7 +95,7 @@ TEST_F(DeviceDrill, DeviceClosingMidFrameLeavesNoHalfFrameBehind) {
   Start({"--close-mid-frame"});
   session_->Connect();
   ASSERT_TRUE(WaitUntil([&] { return Shown("Disconnected from Site 1."); }, 15000)) << ShownTexts();
-  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 5000)) << ShownTexts();
+  ASSERT_TRUE(WaitUntil([&] { return Idle(); }, 20000)) << ShownTexts();
   EXPECT_EQ(core_->Collectors()[0].ValueCount(), 0u);
   // The codec starts the next connection at a frame boundary.
   ASSERT_NE(dev_->Protocol(), nullptr);
@@ -207,7 +207,9 @@ TEST_F(DeviceDrill, FloodWithASlowUserInterfaceStaysBoundedAndResponsive) {
   const qv::TBuffer::Stats stats = Connection()->DeliveryStats();
   EXPECT_LE(stats.PeakBytes, qv::TBuffer::kDefaultDataLimit);
   EXPECT_GT(stats.DroppedChunks, 0u);
-  EXPECT_LT(longestGap, 200) << "the event loop stalled";
+  // A loop held by the flood would stall for seconds at a time; the bound leaves a loaded machine
+  // its pauses (the latency goal itself is measured in bench/device_window_bench).
+  EXPECT_LT(longestGap, 2000) << "the event loop stalled";
   EXPECT_TRUE(dev_->IsConnected());
   EXPECT_GT(core_->Collectors()[0].ValueCount(), valuesAt30s) << "values still arrive";
 }

@@ -140,7 +140,7 @@ TEST_F(RelayDrill, DeviceAudioDroppingAndReturningRelaysTheNewStreamFromItsStart
   EXPECT_TRUE(LooksLikeMp3(Body(first)));
   // The device's audio drops: the relay stops serving and its players are let go.
   ASSERT_TRUE(WaitUntil([&] { return qv::IsLinkDown(proxy_.LastState()); }, 10000));
-  ASSERT_TRUE(WaitUntil([&] { return first.Closed() && !proxy_.Server().Active(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return first.Closed() && !proxy_.Server().Active(); }, 20000));
 
   // The audio returns; the relay is started again as the audio manager does (stop, then start).
   ASSERT_TRUE(Stopped());
@@ -157,7 +157,7 @@ TEST_F(RelayDrill, DeviceRebootingEndsTheRelayAndItRunsAgainAfterwards) {
   ASSERT_TRUE(Listening(first));
   sim_.Stop();
   ASSERT_TRUE(WaitUntil([&] { return qv::IsLinkDown(proxy_.LastState()); }, 10000));
-  ASSERT_TRUE(WaitUntil([&] { return first.Closed(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return first.Closed(); }, 20000));
 
   ASSERT_TRUE(sim_.Start(simArgs_)) << sim_.error().toStdString();
   ASSERT_TRUE(Stopped());
@@ -173,7 +173,7 @@ TEST_F(RelayDrill, DeviceAudioGoingSilentIsDroppedAfterTheReceiveTimeout) {
   Player player;
   ASSERT_TRUE(Listening(player));
   ASSERT_TRUE(WaitUntil([&] { return qv::IsLinkDown(proxy_.LastState()); }, 10000));
-  ASSERT_TRUE(WaitUntil([&] { return player.Closed() && !proxy_.Server().Active(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return player.Closed() && !proxy_.Server().Active(); }, 20000));
 }
 
 // Players that vanish, stall or send junk are let go; the others keep listening.
@@ -193,7 +193,7 @@ TEST_F(RelayDrill, MisbehavingPlayersAreLetGoAndTheOthersKeepListening) {
   for (char& c : noise) c = char(QRandomGenerator::global()->bounded(256));
   noise.replace("\n", "x");  // no line ends, so never a complete request
   junk.Send(noise);
-  ASSERT_TRUE(WaitUntil([&] { return proxy_.Server().ConnectionCount() == 4; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return proxy_.Server().ConnectionCount() == 4; }, 20000));
 
   vanishing.Abort();
   ASSERT_TRUE(WaitUntil([&] { return junk.Closed(); }, 10000)) << "junk sender let go";

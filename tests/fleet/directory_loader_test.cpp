@@ -67,6 +67,32 @@ TEST(DirectoryLoaderTest, ValidFileGivesBuiltDirectory) {
   EXPECT_EQ(valley->GetItem(0)->Id, 1);
 }
 
+TEST(DirectoryLoaderTest, PresetExpectationsAreOptional) {
+  struct Case {
+    const char* Keys;
+    TStationExpectations Expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {R"("pi": "D3C2")", {std::nullopt, std::nullopt, TPiPattern{0xD3C2, 0xFFFF}, {}}},
+      {R"("pi": "d3??")", {std::nullopt, std::nullopt, TPiPattern{0xD300, 0xFF00}, {}}},
+      {R"("expectPs": "RADIO 1 ")", {std::nullopt, std::nullopt, std::nullopt, "RADIO 1 "}},
+      {R"("stereo": false, "rds": true)", {false, true, std::nullopt, {}}},
+      {R"("stereo": true, "ps": "CAPTION")", {true, std::nullopt, std::nullopt, {}}},
+  };
+  for (const Case& c : cases) {
+    const QByteArray json = QByteArray(R"({"groups": [{"id": 1, "name": "A", "presets": [)"
+                                       R"({"frequency": 9000)") +
+                            (*c.Keys ? ", " : "") + c.Keys + "}]}]}";
+    const TDirectoryLoadResult result = ParseDirectory(json, "d.json");
+    ASSERT_TRUE(result.Ok()) << c.Keys << ": " << result.Error().Text().toStdString();
+    const TGroup& group = *result.Directory()->Groups.GetItem(0);
+    ASSERT_EQ(group.Presets.size(), 1);
+    EXPECT_EQ(group.Presets[0].Expectations, c.Expected) << c.Keys;
+    EXPECT_EQ(result.Directory()->GetDisplayGroup(0)->Presets, group.Presets);
+  }
+}
+
 TEST(DirectoryLoaderTest, EmptyObjectGivesEmptyDirectory) {
   const TDirectoryLoadResult result = ParseDirectory("{}", "d.json");
   ASSERT_TRUE(result.Ok());
@@ -186,6 +212,34 @@ INSTANTIATE_TEST_SUITE_P(
             "PsControlCharacter",
             R"({"groups": [{"id": 1, "name": "A", "presets": [{"frequency": 9000, "ps": "A\tB"}]}]})",
             0, "groups[0].presets[0]", "ps holds a character"},
+        BadCase{
+            "PiTooShort",
+            R"({"groups": [{"id": 1, "name": "A", "presets": [{"frequency": 9000, "pi": "D3C"}]}]})",
+            0, "groups[0].presets[0]", "pi is not four hexadecimal digits or ?"},
+        BadCase{
+            "PiNotHex",
+            R"({"groups": [{"id": 1, "name": "A", "presets": [{"frequency": 9000, "pi": "D3*2"}]}]})",
+            0, "groups[0].presets[0]", "pi is not four hexadecimal digits or ?"},
+        BadCase{
+            "PiNumber",
+            R"({"groups": [{"id": 1, "name": "A", "presets": [{"frequency": 9000, "pi": 1234}]}]})",
+            0, "groups[0].presets[0]", "pi is not a string"},
+        BadCase{
+            "ExpectPsTooLong",
+            R"({"groups": [{"id": 1, "name": "A", "presets": [{"frequency": 9000, "expectPs": "123456789"}]}]})",
+            0, "groups[0].presets[0]", "expectPs longer than 8 characters"},
+        BadCase{
+            "ExpectPsControlCharacter",
+            R"({"groups": [{"id": 1, "name": "A", "presets": [{"frequency": 9000, "expectPs": "A\nB"}]}]})",
+            0, "groups[0].presets[0]", "expectPs holds a character"},
+        BadCase{
+            "StereoNumber",
+            R"({"groups": [{"id": 1, "name": "A", "presets": [{"frequency": 9000, "stereo": 1}]}]})",
+            0, "groups[0].presets[0]", "stereo is not true or false"},
+        BadCase{
+            "RdsText",
+            R"({"groups": [{"id": 1, "name": "A", "presets": [{"frequency": 9000, "rds": "true"}]}]})",
+            0, "groups[0].presets[0]", "rds is not true or false"},
         BadCase{"FrequencyOutOfBand",
                 R"({"groups": [{"id": 1, "name": "A", "presets": [{"frequency": 87000}]}]})", 0,
                 "groups[0].presets[0]", "frequency out of range (8700..10800)"},

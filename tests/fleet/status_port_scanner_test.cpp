@@ -211,7 +211,8 @@ TEST(ScannerLifetimeTest, DestroyedDuringScanClosesConnection) {
   scanner->Start();
   ASSERT_TRUE(qvtest::WaitUntil([&] { return scanner->State() == ssWaitResponse; }));
   scanner.reset();
-  qvtest::Spin(3 * kCycleMs);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return peer.Received.size() >= kStatus.size(); }, 20000));
+  qvtest::Spin(3 * kCycleMs);  // nothing more may follow from a scanner that is gone
   EXPECT_EQ(peer.Received, kStatus);
 }
 

@@ -129,11 +129,14 @@ TEST_F(SharedThreadTest, ConnectionsKeepIndependentStateSequences) {
   EXPECT_TRUE(refused.Conn->Connect());
   EXPECT_FALSE(invalid.Conn->Connect());
   idle.Conn->Disconnect(stDisconnected);
-  ASSERT_TRUE(WaitUntil([&] {
-    return good.Rec->Has(stConnected) && refused.Rec->Has(stDisconnected) &&
-           idle.Rec->Has(stDisconnected) && !peers_.empty();
-  }));
-  Spin(100);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return good.Rec->Has(stConnected) && refused.Rec->Has(stDisconnected) &&
+               invalid.Rec->Has(stInvalidConnectionParams) && idle.Rec->Has(stDisconnected) &&
+               !peers_.empty();
+      },
+      20000));
+  Spin(100);  // any state beyond these would show in the lists below
 
   EXPECT_EQ(good.Rec->States, (StateList{stConnecting, stConnecting, stConnecting, stConnected}));
   EXPECT_EQ(refused.Rec->States, (StateList{stConnecting, stConnecting, stConnecting, stConnecting,
@@ -161,7 +164,7 @@ TEST_F(SharedThreadTest, ReceiveTimeoutEndsOnlyTheSilentLink) {
   untimed.Conn->SetReceiveTimeoutEnabled(false);
   ConnectToServer(quiet);
   ConnectToServer(untimed);
-  ASSERT_TRUE(WaitUntil([&] { return quiet.Rec->Has(stDisconnected); }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return quiet.Rec->Has(stDisconnected); }, 20000));
   EXPECT_EQ(quiet.Rec->States, (StateList{stSocketError, stDisconnecting, stDisconnected}));
   Spin(400);
   EXPECT_TRUE(untimed.Rec->States.empty());

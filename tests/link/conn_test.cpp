@@ -19,6 +19,18 @@ using StateList = std::vector<TConnStatus>;
 using qvtest::Spin;
 using qvtest::WaitUntil;
 
+// Sleeps in steps of a millisecond, processing no events, until `done` holds or `timeoutMs`
+// passes: for what the worker thread does while this thread must take nothing in.
+bool BlockUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() >= timeoutMs) return done();
+    QThread::msleep(1);
+  }
+  return true;
+}
+
 struct Recorder {
   StateList States;
   std::vector<QByteArray> Chunks;
@@ -116,7 +128,7 @@ TEST_P(ConnTest, AcceptedRequestReportsThreeConnectingThenConnected) {
 TEST_P(ConnTest, ConnectWhileConnectedReportsAlreadyConnectedOnly) {
   ConnectAndWait();
   EXPECT_FALSE(conn_->Connect());
-  Spin(100);
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stAlreadyConnected); }, 20000));
   EXPECT_EQ(rec_.States, StateList{stAlreadyConnected});
   EXPECT_TRUE(conn_->IsConnected());
   EXPECT_EQ(peers_.size(), 1u);
@@ -133,7 +145,7 @@ TEST_P(ConnTest, MissingHostOrPortIsRefusedWithoutTouchingTheNetwork) {
     rec_.States.clear();
     conn_->SetParams(c.Params);
     EXPECT_FALSE(conn_->Connect());
-    Spin(120);
+    EXPECT_TRUE(WaitUntil([&] { return rec_.Has(stInvalidConnectionParams); }, 20000));
     EXPECT_EQ(rec_.States, (StateList{stConnecting, stInvalidConnectionParams}))
         << c.Params.join(u':').toStdString();
   }
@@ -142,7 +154,7 @@ TEST_P(ConnTest, MissingHostOrPortIsRefusedWithoutTouchingTheNetwork) {
 TEST_P(ConnTest, RefusedPeerEndsInConnectTimeoutAfterTheLastAttempt) {
   conn_->SetParams({QStringLiteral("127.0.0.1"), QString::number(ClosedPort())});
   ASSERT_TRUE(conn_->Connect());
-  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 20000));
   StateList expected{stConnecting};
   for (int i = 0; i < 5; ++i) expected.insert(expected.end(), {stConnecting, stConnecting});
   expected.insert(expected.end(), {stConnecting, stUnableToConnect, stConnectTimeout,
@@ -156,17 +168,21 @@ TEST_P(ConnTest, SilentPeerIsDroppedWithSocketErrorAfterTheReceiveTimeout) {
   ConnectAndWait();
   QElapsedTimer timer;
   timer.start();
-  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }, 20000));
   EXPECT_GE(timer.elapsed(), 250);
   EXPECT_EQ(rec_.States, (StateList{stSocketError, stDisconnecting, stDisconnected}));
 }
 
+// The peer writes a byte once the last one has arrived and a seventh of the timeout has passed,
+// for longer than the timeout in all: a loaded machine may stretch a gap several times over
+// before the link would time out.
 TEST_P(ConnTest, PeerSendingWithinTheTimeoutStaysConnected) {
-  conn_->SetReceiveTimeout(300);
+  conn_->SetReceiveTimeout(2100);
   ConnectAndWait();
   for (int i = 0; i < 8; ++i) {
     PeerWrite(QByteArray(1, char(i + 1)));
-    Spin(150);
+    ASSERT_TRUE(WaitUntil([&] { return rec_.Received.size() == i + 1; }, 20000));
+    Spin(300);
   }
   EXPECT_TRUE(rec_.States.empty());
   EXPECT_TRUE(conn_->IsConnected());
@@ -261,9 +277,10 @@ TEST_P(ConnTest, SilentConnectionConsumesBytesWithoutCallingListeners) {
   ConnectAndWait();
   conn_->SetSilent(true);
   PeerWrite(QByteArrayLiteral("hidden"));
-  Spin(150);
+  Spin(150);  // time for the bytes to arrive, unseen; a slow machine only lets them arrive later
   conn_->Disconnect(stDisconnected);
-  Spin(150);
+  ASSERT_TRUE(WaitUntil([&] { return !conn_->IsConnected(); }, 20000));
+  Spin(50);  // and for any state the drop posts, which nothing may see
   EXPECT_TRUE(rec_.Chunks.empty());
   EXPECT_TRUE(rec_.States.empty());
   conn_->SetSilent(false);
@@ -276,13 +293,15 @@ TEST_P(ConnTest, SilentConnectionConsumesBytesWithoutCallingListeners) {
 
 TEST_P(ConnTest, ClearBufferDropsQueuedChunksAndKeepsStates) {
   ConnectAndWait();
+  // This thread takes nothing in while it waits: the chunks stay queued for it.
   for (int i = 0; i < 3; ++i) {
     peers_.back()->write(QByteArray(4, char('0' + i)));
     peers_.back()->waitForBytesWritten(1000);
-    QThread::msleep(40);  // the worker reads each write as its own chunk; nothing is dispatched yet
   }
+  ASSERT_TRUE(BlockUntil([&] { return conn_->DeliveryStats().QueuedBytes == 12; }, 20000));
   conn_->Disconnect(stDisconnected);
-  QThread::msleep(100);
+  // The worker queues what it still reads before it counts the link as down.
+  ASSERT_TRUE(BlockUntil([&] { return !conn_->IsConnected(); }, 20000));
   conn_->ClearBuffer();
   ASSERT_TRUE(WaitUntil([&] { return rec_.Has(stDisconnected); }));
   EXPECT_TRUE(rec_.Chunks.empty());

@@ -59,6 +59,18 @@ TConfigData KnownRecord() {
   c.StreamPort = 8000;
   c.UseDefaultPlayer = false;
   c.PlayerPath = QString::fromUtf8("/opt/Spieler f\u00FCr Audio/bin/player");
+  c.Alarms.Rules = {{
+      {25.5, 31, 5000, 7000},
+      {8, 1.5, 15000, 45000},
+      {3.5, 4.5, 12000, 9000},
+      {0.75, 1.25, 2500, 3500},
+      {0, 0, 20000, 1000},
+      {0, 0, 60000, 15000},
+      {-35, -28.5, 45000, 4000},
+      {40, 25, 90000, 20000},
+      {0, 0, 1500, 500},
+  }};
+  c.Alarms.Notifications = false;
   return c;
 }
 
@@ -206,11 +218,12 @@ TEST_F(ConfigStoreTest, SavingKeepsUnknownSectionsKeysAndExistingSpelling) {
   EXPECT_EQ(loaded, c);
 }
 
-// Damaged lines used to be written back in a form that read differently: a section whose
-// closing bracket stands on a later line came back with one more line at every save, a key
-// starting with a byte-order mark, written first in the file, lost the mark on the next read,
-// and a comment behind a line that is dropped (or behind a section without a name), written
-// first, was read back as the file's comment and got blank lines after it on the next save.
+// A damaged line must not come back in a form that reads differently, or every save would change
+// the file again: a section whose closing bracket stands on a later line, a key starting with a
+// byte-order mark (written first in the file, it would lose the mark on the next read), and a
+// comment behind a dropped line or a section without a name (written first, it would be read
+// back as the file's comment). Each file saves, loads back to the same settings, and saves again
+// to the same bytes.
 TEST_F(ConfigStoreTest, DamagedNamesAreDroppedAndSavingIsStable) {
   const QByteArray files[] = {
       "[Band Analyzer]\nSTEP=2\n[Odd\nKEY=3\nMORE=4\n[Other]\nKeep=me\n",

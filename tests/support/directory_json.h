@@ -14,6 +14,7 @@ struct SiteJson {
   int DataPort = 9;
   int StatusPort = 9;
   QByteArray DeviceName;  // left out of the file when empty
+  QByteArray Password{};  // left out of the file when empty
 };
 
 inline QByteArray DirectoryJson(const std::vector<SiteJson>& sites) {
@@ -26,7 +27,8 @@ inline QByteArray DirectoryJson(const std::vector<SiteJson>& sites) {
     devices += sep + R"({"id":)" + device + R"(,"address":"127.0.0.1","dataPort":)" +
                QByteArray::number(s.DataPort) + R"(,"statusPort":)" +
                QByteArray::number(s.StatusPort) +
-               (s.DeviceName.isEmpty() ? QByteArray() : R"(,"name":")" + s.DeviceName + "\"") + "}";
+               (s.DeviceName.isEmpty() ? QByteArray() : R"(,"name":")" + s.DeviceName + "\"") +
+               (s.Password.isEmpty() ? QByteArray() : R"(,"password":")" + s.Password + "\"") + "}";
     groups += sep + R"({"id":)" + group + R"(,"name":")" + s.Name + R"(","x":)" +
               QByteArray::number(s.X) + R"(,"y":)" + QByteArray::number(s.Y) + "}";
     memberships += sep + R"({"id":)" + QByteArray::number(100 + i) + R"(,"group":)" + group +

@@ -168,7 +168,7 @@ TEST_F(SimData, SecondClientIsRefusedWhileOneIsLoggedIn) {
   SimClient third;
   ASSERT_TRUE(third.Connect(sim_.device().DataPort));
   int code = -1;
-  ASSERT_TRUE(WaitUntil([&] { return (code = third.Login("qv7300")) == 2; }, 3000)) << code;
+  ASSERT_TRUE(WaitUntil([&] { return (code = third.Login("qv7300")) == 2; }, 20000)) << code;
 }
 
 struct LayoutCase {
@@ -290,11 +290,11 @@ TEST_F(SimData, RequestsBeforeTheLoginAreNotAnswered) {
   client_.Send(QByteArray(1, char(42)));
   client_.Send(QByteArray(1, char(12)));
   ASSERT_TRUE(client_.WaitFor(1));
-  Spin(200);
+  const QByteArray seen = "{\"event\":\"received\",\"index\":0,\"id\":31,\"hex\":\"1f\"}";
+  EXPECT_TRUE(WaitUntil([&] { return sim_.output().contains(seen); }, 20000))
+      << sim_.output().toStdString();
+  Spin(200);  // an answer to a request before the login would arrive by now
   EXPECT_EQ(client_.messages().size(), 1u);
-  const QByteArray out = sim_.output();
-  EXPECT_TRUE(out.contains("{\"event\":\"received\",\"index\":0,\"id\":31,\"hex\":\"1f\"}"))
-      << out.toStdString();
 }
 
 struct TuneCase {

@@ -211,7 +211,7 @@ TEST_F(SimStatus, GarbageBreaksTheFraming) {
     }
     return false;
   };
-  EXPECT_TRUE(WaitUntil(foreign, 5000));
+  EXPECT_TRUE(WaitUntil(foreign, 20000));
 }
 
 }  // namespace

@@ -1,8 +1,21 @@
 #include "tools/ctl/password.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include "link/ansi_text.h"
 
 namespace qvctl {
+namespace {
+
+// A line that is not valid UTF-8 was written in the device's own code page.
+QString PasswordFromFileLine(const QByteArray& line) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(line);
+  return utf8.hasError() ? qv::FromAnsi(line) : text;
+}
+
+}  // namespace
 
 void AddPasswordOptions(QCommandLineParser& parser) {
   parser.addOption(
@@ -25,7 +38,7 @@ std::optional<QString> ReadPassword(const QCommandLineParser& parser, QString& e
     }
     QByteArray line = file.readLine(4096);
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    return QString::fromLatin1(line);
+    return PasswordFromFileLine(line);
   }
   if (parser.isSet(QStringLiteral("password"))) return parser.value(QStringLiteral("password"));
   if (qEnvironmentVariableIsSet("QV7300_PASSWORD")) return qEnvironmentVariable("QV7300_PASSWORD");

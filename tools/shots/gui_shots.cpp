@@ -1,10 +1,11 @@
 // qv_gui_shots: pictures of the fleet windows for the documentation, taken from the real widgets
 // (run it under xvfb-run; scripts/screenshots does, with the simulated demo fleet).
-//   qv_gui_shots OUTDIR --directory FILE --pack FILE [--lang CODE] [--only settings|map|audio]
+//   qv_gui_shots OUTDIR --directory FILE --pack FILE [--lang CODE]
+//                [--only settings|map|audio|windows]
 // Writes settings-<page>[-<lang>].png for the six pages of the settings dialog, map-demo.png (the
 // demo fleet on the demo map, one site selected; English only unless asked for) and
 // audio-manager[-<lang>].png (the relay running against the simulated site's audio, with ffmpeg
-// as the player).
+// as the player), and the main window and a site's device window on the program's first start.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +22,10 @@
 #include "fleet/map/device_markers.h"
 #include "fleet/map/map_pack.h"
 #include "gui/audio/audio_manager_form.h"
+#include "gui/devicewin/device_form.h"
+#include "gui/devicewin/main_tab.h"
 #include "gui/fleet/map_widget.h"
+#include "gui/main/main_form.h"
 #include "gui/settings/settings_form.h"
 #include "link/dev_manager.h"
 #include "settings/settings_pages.h"
@@ -144,6 +148,51 @@ bool AudioShot(const QString& out, const QString& lang, const QString& directory
   return ok;
 }
 
+// The main window on its first start (no settings file) with the demo fleet, "Hill Site"
+// connected, and that site's device window as it first opens: main-window[-<lang>].png and
+// device-main, device-rds, device-fm-spectrum and device-mpx-deviation[-<lang>].png.
+bool WindowShots(const QString& out, const QString& lang, const QString& directoryPath,
+                 const QString& packPath) {
+  QTemporaryDir conf;
+  if (!QFile::copy(directoryPath, conf.filePath(QStringLiteral("directory.json"))) ||
+      !QFile::copy(packPath, conf.filePath(QStringLiteral("main.pck")))) {
+    err << "qv_gui_shots: cannot copy the directory and the pack\n";
+    return false;
+  }
+  qv::TMainForm form(conf.path());
+  form.Build();
+  form.show();
+  form.ApplySettings();
+  const QString site = QStringLiteral("Hill Site");
+  if (!Wait([&] { return form.ConnectSite(site); }, 5000)) {
+    err << "qv_gui_shots: no site " << site << "\n";
+    return false;
+  }
+  qv::TDeviceForm* window = nullptr;
+  for (const qv::TSiteRow& row : form.Core().Rows())
+    if (row.Name == site) window = form.DeviceWindow(row.Dev);
+  if (!window || !Wait([&] { return window->Core().ControlsEnabled(); }, 15000)) {
+    err << "qv_gui_shots: no control of the site's device\n";
+    return false;
+  }
+  // Past the buffering pause, with minimum and maximum values collected.
+  Wait([] { return false; }, 8000);
+  window->MainTab()->MinMaxButton()->click();
+  static const char* const kTabs[] = {"device-main", "device-rds", "device-fm-spectrum",
+                                      "device-mpx-deviation"};
+  bool ok = true;
+  for (int page = 0; page < 4; ++page) {
+    window->Pages()->setCurrentIndex(page);
+    Wait([] { return false; }, 1000);
+    ok &= Save(*window,
+               QDir(out).filePath(
+                   QStringLiteral("%1%2.png").arg(QLatin1String(kTabs[page]), Suffix(lang))));
+  }
+  ok &= Save(form, QDir(out).filePath(QStringLiteral("main-window%1.png").arg(Suffix(lang))));
+  form.close();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,5 +226,7 @@ int main(int argc, char** argv) {
   if ((only.isEmpty() && lang == QLatin1String("en")) || only == QLatin1String("map"))
     ok &= MapShot(out, lang, directory, pack);
   if (only.isEmpty() || only == QLatin1String("audio")) ok &= AudioShot(out, lang, directory);
+  if (only.isEmpty() || only == QLatin1String("windows"))
+    ok &= WindowShots(out, lang, directory, pack);
   return ok ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "tools/sim/windows1252.h"
+
 namespace qvsim {
 
 QJsonDocument BuildDirectory(const Fleet& fleet) {
@@ -17,7 +19,7 @@ QJsonDocument BuildDirectory(const Fleet& fleet) {
         {QStringLiteral("statusPort"), d.StatusPort},
         {QStringLiteral("name"), d.Name},
         {QStringLiteral("serial"), QString::fromLatin1(d.Serial)},
-        {QStringLiteral("password"), QString::fromLatin1(d.Password)},
+        {QStringLiteral("password"), FromWindows1252(d.Password)},
         {QStringLiteral("audio"),
          QJsonObject{{QStringLiteral("address"), loopback}, {QStringLiteral("port"), d.AudioPort}}},
     });

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "tools/sim/stations.h"
+#include "tools/sim/windows1252.h"
 
 namespace qvsim {
 
@@ -31,7 +32,7 @@ QString ApplyDeviceKeys(const QJsonObject& o, DeviceConfig& d) {
   if (o.contains(QLatin1String("serial")))
     d.Serial = o.value(QLatin1String("serial")).toString().toLatin1().left(8);
   if (o.contains(QLatin1String("password")))
-    d.Password = o.value(QLatin1String("password")).toString().toLatin1();
+    d.Password = ToWindows1252(o.value(QLatin1String("password")).toString());
   if (o.contains(QLatin1String("frequency"))) {
     const double mhz = o.value(QLatin1String("frequency")).toDouble();
     if (mhz < 60 || mhz > 120) return QStringLiteral("frequency out of range");

@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <cmath>
 
+#include "tools/sim/windows1252.h"
+
 namespace qvsim {
 
 namespace {
@@ -96,7 +98,7 @@ OptionsResult ParseOptions(const QStringList& args) {
     if (err.isEmpty() && p.isSet(o)) return (err = ReadNumber(p, o, low, high, v)).isEmpty();
     return false;
   };
-  if (p.isSet(password)) d.Password = p.value(password).toLatin1();
+  if (p.isSet(password)) d.Password = ToWindows1252(p.value(password));
   if (p.isSet(passwordFile)) {
     QFile f(p.value(passwordFile));
     if (!f.open(QIODevice::ReadOnly)) {
@@ -105,7 +107,7 @@ OptionsResult ParseOptions(const QStringList& args) {
     }
     QByteArray line = f.readLine(4096);
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    d.Password = line;
+    d.Password = PasswordFromFileLine(line);
   }
   if (p.isSet(serial)) d.Serial = p.value(serial).toLatin1().left(8);
   if (p.isSet(firmware)) d.Firmware = p.value(firmware).toLatin1();

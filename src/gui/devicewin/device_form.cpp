@@ -50,6 +50,10 @@ TDeviceForm::TDeviceForm(TDeviceSession& session, QWidget* parent)
   column->addWidget(pages_, 1);
   column->addWidget(controls_);
   column->addWidget(status_);
+  // Never smaller than the Main tab's columns and its shortest meters need; opens with the
+  // meters at their designed height.
+  setMinimumSize(minimumSize().expandedTo(column->minimumSize()));
+  resize(sizeHint().expandedTo(minimumSize()));
 
   WireChart(spectrum_->Chart(), true);
   WireChart(deviation_->Chart(), true);

@@ -16,6 +16,7 @@ namespace {
 constexpr int kCaptionTop = 4;
 constexpr int kRowHeight = 14;
 constexpr int kLeft = 8;
+constexpr int kLegendWidth = 60;
 
 // Which zones of the settings colour a Main-tab meter (in tag order); none for the audio
 // levels and multipath, which keep their single colour.
@@ -47,6 +48,8 @@ TMainTab::TMainTab(TDeviceCore& core, QWidget* parent) : QWidget(parent), core_(
     meter->SetRange(scale.Min, scale.Max);
     meter->SetUnits(QString::fromUtf8(scale.Units));
     meter->SetGridColor(0);
+    // The cells fill the meter whatever height the window gives it.
+    meter->SetExactSize(true);
     meter->SetShowScale(scale.Step > 0);
     if (scale.Step > 0) meter->SetScaleMarks(scale.Step);
     meter->setAccessibleName(Translate(q.Caption));
@@ -107,58 +110,69 @@ void TMainTab::ToggleMinMax() {
 
 void TMainTab::resizeEvent(QResizeEvent*) { Arrange(); }
 
-void TMainTab::Arrange() {
-  const bool shown = core_.ShowMinMax();
-  const TMainMeterLayout layout = MainMeterLayout(shown);
-  minMax_->setIcon(Glyph(shown ? TGlyph::HideMinMax : TGlyph::ShowMinMax));
+TMainTab::TColumns TMainTab::Columns() const {
   // A column holds a meter's cells, for a meter with a scale also the tick and its widest label,
-  // and the texts above them; the columns share what is left of the tab's width, with the
-  // legend and its button on the right.
+  // and the texts above them.
   constexpr int kNarrowColumn = 50;
-  constexpr int kLegendWidth = 60;
   const QFontMetrics metrics(meters_[0]->font());
   const QFontMetrics captionMetrics(captions_[0]->font());
-  std::array<int, kCount> meterWidths{};
-  std::array<int, kCount> offsets{};  // from the column's left edge to the cells
-  std::array<int, kCount> columns{};
-  int total = 0;
-  for (int i = 0; i < kCount; ++i) {
-    const TMainMeterScale& scale = kMainMeterScales[i];
-    const int cells = meters_[size_t(i)]->Model().CellWidth();
-    const int caption = std::max(captionMetrics.horizontalAdvance(captions_[size_t(i)]->text()),
+  const TTextMeasure measure = [&metrics](const QString& text) {
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+  };
+  TColumns c;
+  for (size_t i = 0; i < size_t(kCount); ++i) {
+    const TLedMatrixModel& model = meters_[i]->Model();
+    const int cells = model.CellWidth();
+    const int caption = std::max(captionMetrics.horizontalAdvance(captions_[i]->text()),
                                  metrics.horizontalAdvance(QStringLiteral("-88.8"))) +
                         6;
-    meterWidths[size_t(i)] = cells;
-    if (scale.Step > 0) {
-      const int labels = std::max(
-          metrics.horizontalAdvance(QString::asprintf("%3.1f %s", scale.Max, scale.Units)),
-          metrics.horizontalAdvance(QString::asprintf("%3.1f %s", scale.Min, scale.Units)));
-      meterWidths[size_t(i)] = cells + 10 + labels + 2;
+    c.MeterWidths[i] = cells;
+    if (kMainMeterScales[i].Step > 0) {
+      const int labels = std::max(metrics.horizontalAdvance(model.EndLabel(model.Max())),
+                                  metrics.horizontalAdvance(model.EndLabel(model.Min())));
+      c.MeterWidths[i] = model.ScaleLabelLeft(measure) + labels + 2;
     }
-    offsets[size_t(i)] = std::max(0, caption / 2 - cells / 2);
-    columns[size_t(i)] =
-        std::max({kNarrowColumn, caption, offsets[size_t(i)] + meterWidths[size_t(i)] + 4});
-    total += columns[size_t(i)];
+    c.Offsets[i] = std::max(0, caption / 2 - cells / 2);
+    c.Widths[i] = std::max({kNarrowColumn, caption, c.Offsets[i] + c.MeterWidths[i] + 4});
+    c.Total += c.Widths[i];
   }
-  const int extra = std::max(0, (width() - 2 * kLeft - kLegendWidth - total) / kCount);
+  return c;
+}
+
+QSize TMainTab::sizeHint() const {
+  return QSize(2 * kLeft + kLegendWidth + Columns().Total, kMainTabDesignedHeight);
+}
+
+QSize TMainTab::minimumSizeHint() const {
+  return QSize(sizeHint().width(), kMainTabSmallestHeight);
+}
+
+void TMainTab::Arrange() {
+  const bool shown = core_.ShowMinMax();
+  const TMainMeterLayout layout = MainMeterLayout(shown, height());
+  minMax_->setIcon(Glyph(shown ? TGlyph::HideMinMax : TGlyph::ShowMinMax));
+  // The columns share what is left of the tab's width, with the legend and its button on the
+  // right.
+  const TColumns c = Columns();
+  const int extra = std::max(0, (width() - 2 * kLeft - kLegendWidth - c.Total) / kCount);
   int x = kLeft;
-  for (int i = 0; i < kCount; ++i) {
-    TLedMatrix* m = meters_[size_t(i)];
+  for (size_t i = 0; i < size_t(kCount); ++i) {
+    TLedMatrix* m = meters_[i];
     m->SetNumCells(layout.Cells);
     const int cells = m->Model().CellWidth();
     // A narrow meter stands in the middle of its column; the texts stand centred over the cells.
-    const int offset = kMainMeterScales[i].Step > 0 ? offsets[size_t(i)] + extra / 2
-                                                    : (columns[size_t(i)] + extra - cells) / 2;
-    m->setGeometry(x + offset, layout.Top, meterWidths[size_t(i)], layout.Height);
+    const int offset =
+        kMainMeterScales[i].Step > 0 ? c.Offsets[i] + extra / 2 : (c.Widths[i] + extra - cells) / 2;
+    m->setGeometry(x + offset, layout.Top, c.MeterWidths[i], layout.Height);
     const int textWidth = 2 * offset + cells;
-    captions_[size_t(i)]->setGeometry(x, kCaptionTop, textWidth, kRowHeight);
-    values_[size_t(i)]->setGeometry(x, kCaptionTop + kRowHeight + 4, textWidth, kRowHeight);
-    mins_[size_t(i)]->setGeometry(x, kCaptionTop + 2 * kRowHeight + 4, textWidth, kRowHeight);
-    maxs_[size_t(i)]->setGeometry(x, kCaptionTop + 3 * kRowHeight + 4, textWidth, kRowHeight);
-    values_[size_t(i)]->setVisible(shown);
-    mins_[size_t(i)]->setVisible(shown);
-    maxs_[size_t(i)]->setVisible(shown);
-    x += columns[size_t(i)] + extra;
+    captions_[i]->setGeometry(x, kCaptionTop, textWidth, kRowHeight);
+    values_[i]->setGeometry(x, kCaptionTop + kRowHeight + 4, textWidth, kRowHeight);
+    mins_[i]->setGeometry(x, kCaptionTop + 2 * kRowHeight + 4, textWidth, kRowHeight);
+    maxs_[i]->setGeometry(x, kCaptionTop + 3 * kRowHeight + 4, textWidth, kRowHeight);
+    values_[i]->setVisible(shown);
+    mins_[i]->setVisible(shown);
+    maxs_[i]->setVisible(shown);
+    x += c.Widths[i] + extra;
   }
   const int legendLeft = width() - kLegendWidth - 4;
   for (int r = 0; r < 3; ++r) {

@@ -36,12 +36,27 @@ class TMainTab : public QWidget {
   QToolButton* MinMaxButton() const { return minMax_; }
   TValueBalloonView* Balloon(int index) const { return balloons_[size_t(index)]; }
 
+  // Wide enough for every column; as high as the designed meters need (the smallest: as high as
+  // the shortest meters need). The meters follow the tab's height.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Widths of the meter columns in pixels: the meter with its scale, the meter's offset from the
+  // column's left edge, the column; and their sum.
+  struct TColumns {
+    std::array<int, kMainQuantityCount> MeterWidths{};
+    std::array<int, kMainQuantityCount> Offsets{};
+    std::array<int, kMainQuantityCount> Widths{};
+    int Total = 0;
+  };
+
   void ToggleMinMax();
+  TColumns Columns() const;
   void Arrange();
 
   TDeviceCore& core_;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QWindowStateChangeEvent>
 #include <cmath>
@@ -352,9 +353,17 @@ void TMainForm::ApplyLayout() {
   if (layout.Changed) {
     splitter_->setOrientation(layout.ListAbove ? Qt::Vertical : Qt::Horizontal);
     const int total = layout.ListAbove ? splitter_->height() : splitter_->width();
-    const int first = layout.ListAbove ? layout.ListHeight : layout.ListWidth;
+    const int first = layout.ListAbove    ? layout.ListHeight
+                      : layout.FitColumns ? ColumnsWidth()
+                                          : layout.ListWidth;
     splitter_->setSizes({first, std::max(total - first - splitter_->handleWidth(), 1)});
   }
+}
+
+int TMainForm::ColumnsWidth() const {
+  // Room for a vertical scroll bar too: a longer fleet must not hide the status column.
+  return list_->header()->length() + 2 * list_->frameWidth() +
+         list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
 }
 
 void TMainForm::Teardown() {

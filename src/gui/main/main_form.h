@@ -98,6 +98,8 @@ class TMainForm : public QMainWindow {
   void CreateBalloon();
   void UpdateActions();
   void ApplyLayout();
+  // The list's width that shows all its columns whole.
+  int ColumnsWidth() const;
   void ShowStatus(const QString& text);
   void OnDirectoryFailed(const QString& reason);
   void OnItemEnter(TMapItem* item, int x, int y);

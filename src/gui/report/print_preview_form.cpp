@@ -400,7 +400,7 @@ void TPrintPreviewForm::Print() {
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   connect(&progress, &QProgressDialog::canceled, this, &TPrintPreviewForm::AbortPrinting);
-  const std::optional<int> printed =
+  const TPrintResult printed =
       PrintPages(printer_, report_, from - 1, to - 1, cbMonochrome_->isChecked(), Margins(),
                  [this, &progress](int drawn) {
                    progress.setValue(drawn);
@@ -409,12 +409,15 @@ void TPrintPreviewForm::Print() {
                    return !aborted_;
                  });
   progress.reset();
-  if (!printed) {
-    QMessageBox::warning(this, Translate("Print Preview"),
-                         Translate("The printer could not start the print job."));
+  if (!printed.Ok()) {
+    // Shown without waiting for it: the job is over, and the preview stays usable behind it.
+    auto* box = new QMessageBox(QMessageBox::Warning, Translate("Print Preview"), printed.Reason,
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
     return;
   }
-  if (*printed == to - from + 1) Q_EMIT PagePrinted(*printed);
+  if (printed.Drawn == to - from + 1) Q_EMIT PagePrinted(printed.Drawn);
 }
 
 }  // namespace qv

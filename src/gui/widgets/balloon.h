@@ -50,6 +50,8 @@ class TBalloon : public QWidget {
 
   void SetHideDelay(int ms) { hideDelay_ = ms; }  // 0: never by time; used at the next Arrange
   int HideDelay() const { return hideDelay_; }
+  // ms until the balloon hides by time; -1 when it will not (no delay, or not shown).
+  int HideTimeLeft() const { return hideTimer_.isActive() ? hideTimer_.remainingTime() : -1; }
   void SetHideOnDeactivate(bool hide) { hideOnDeactivate_ = hide; }
   bool HideOnDeactivate() const { return hideOnDeactivate_; }
 

@@ -34,6 +34,10 @@ class AudioManagerFormTest : public ::testing::Test {
       ++launched_;
       return TLaunchResult{true, 0};
     });
+    m.SetWatchedStarter([this](const QString&, const QStringList&, QObject*, TLaunchDone done) {
+      ++launched_;
+      done({true, 0});
+    });
     m.SetAssociationQuery([](const QString&) {
       TFileAssociation a;
       a.Executable = QStringLiteral("/usr/bin/player");

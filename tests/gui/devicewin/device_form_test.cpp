@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "client/translation.h"
 #include "devicewin/main_tab_layout.h"
 #include "fleet/directory_loader.h"
 #include "fleet/group_device.h"
@@ -20,13 +22,14 @@
 #include "gui/devicewin/main_tab.h"
 #include "gui/devicewin/rds_tab.h"
 #include "gui/devicewin/spectrum_tab.h"
-#include "paint/colors.h"
 #include "gui/widgets/led_matrix.h"
 #include "gui/widgets/multi_display.h"
 #include "gui/widgets/status_strip_view.h"
 #include "link/messages.h"
+#include "paint/colors.h"
 #include "tests/devicewin/measurement_values.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/texts_fit.h"
 #include "tests/support/wait.h"
 
 namespace qv {
@@ -39,8 +42,8 @@ class DeviceFormTest : public ::testing::Test {
   void SetUp() override {
     group_.Id = 10;
     group_.Name = QStringLiteral("Hill Site");
-    group_.Presets = {{10450, QStringLiteral("RADIO1")}, {9680, QStringLiteral("TOPHITS")},
-                      {8830, QString()}};
+    group_.Presets = {
+        {10450, QStringLiteral("RADIO1")}, {9680, QStringLiteral("TOPHITS")}, {8830, QString()}};
     session_ = std::make_unique<TDeviceSession>(&group_);
     form_ = std::make_unique<TDeviceForm>(*session_);
     form_->ApplyConfig(DefaultConfig());
@@ -91,7 +94,8 @@ struct StateCase {
   bool Blinks;
 };
 
-class DeviceFormStateTest : public DeviceFormTest, public ::testing::WithParamInterface<StateCase> {};
+class DeviceFormStateTest : public DeviceFormTest,
+                            public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(DeviceFormStateTest, TheStatusStripShowsEveryStateInItsColours) {
   const StateCase& c = GetParam();
@@ -114,16 +118,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StateCase{{stConnecting}, "Connecting to Hill Site...", kRedC, kYellowC, true},
         StateCase{{stConnected}, "Connected to Hill Site.", kGreenC, kWhiteC, false},
-        StateCase{{stConnected, stDisconnected}, "Disconnected from Hill Site.", kRedC, kWhiteC,
-                  false},
+        StateCase{
+            {stConnected, stDisconnected}, "Disconnected from Hill Site.", kRedC, kWhiteC, false},
         StateCase{{stConnecting, stConnectTimeout, stDisconnected},
-                  "Disconnected from Hill Site. Connection Timeout.", kRedC, kWhiteC, false},
-        StateCase{{stConnecting, stConnectionRefused}, "Connection Refused from Hill Site.", kRedC,
-                  kWhiteC, false},
-        StateCase{{stConnected, stDisconnectedFromDevice}, "Device Hill Site caused Disconnect.",
-                  kRedC, kWhiteC, false},
-        StateCase{{stConnecting, stUnableToConnect}, "Unable to Connect to Hill Site.", kRedC,
-                  kWhiteC, false}));
+                  "Disconnected from Hill Site. Connection Timeout.",
+                  kRedC,
+                  kWhiteC,
+                  false},
+        StateCase{{stConnecting, stConnectionRefused},
+                  "Connection Refused from Hill Site.",
+                  kRedC,
+                  kWhiteC,
+                  false},
+        StateCase{{stConnected, stDisconnectedFromDevice},
+                  "Device Hill Site caused Disconnect.",
+                  kRedC,
+                  kWhiteC,
+                  false},
+        StateCase{{stConnecting, stUnableToConnect},
+                  "Unable to Connect to Hill Site.",
+                  kRedC,
+                  kWhiteC,
+                  false}));
 
 TEST_F(DeviceFormTest, LoginEnablesPagesAndControlsAndADisconnectTakesThemAway) {
   LogIn();
@@ -152,8 +168,8 @@ TEST_F(DeviceFormTest, PresetsFillTheButtonsNamedFirst) {
 TEST_F(DeviceFormTest, TheMinMaxButtonMovesTheMetersAndShowsTheLabels) {
   LogIn();
   TMainTab* tab = form_->MainTab();
-  const TMainMeterLayout hidden = MainMeterLayout(false);
-  const TMainMeterLayout shown = MainMeterLayout(true);
+  const TMainMeterLayout hidden = MainMeterLayout(false, tab->height());
+  const TMainMeterLayout shown = MainMeterLayout(true, tab->height());
   EXPECT_EQ(tab->Meter(2)->y(), hidden.Top);
   EXPECT_EQ(tab->Meter(2)->height(), hidden.Height);
   EXPECT_EQ(tab->Meter(2)->NumCells(), 135);
@@ -172,14 +188,77 @@ TEST_F(DeviceFormTest, TheMinMaxButtonMovesTheMetersAndShowsTheLabels) {
   EXPECT_EQ(tab->Meter(8)->NumCells(), 135);
 }
 
+// The visible controls of `area` that reach beyond it, and the scale labels of its meters that
+// reach beyond their meter.
+QString CutOff(const QWidget& area) {
+  QStringList cut;
+  for (const QWidget* w : area.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&area)) continue;
+    const QRect r(w->mapTo(&area, QPoint(0, 0)), w->size());
+    if (!area.rect().contains(r))
+      cut << QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                 .arg(QString::fromLatin1(w->metaObject()->className()), w->accessibleName())
+                 .arg(r.x())
+                 .arg(r.y())
+                 .arg(r.width())
+                 .arg(r.height());
+  }
+  for (const TLedMatrix* meter : area.findChildren<TLedMatrix*>()) {
+    if (!meter->isVisibleTo(&area)) continue;
+    const QFontMetrics fm(meter->font());
+    const TLedPicture picture = meter->Model().Layout(meter->size(), [&fm](const QString& t) {
+      return QSize(fm.horizontalAdvance(t), fm.height());
+    });
+    for (const TLedLabel& label : picture.Labels)
+      if (!meter->rect().contains(QRect(label.TopLeft, label.Size)))
+        cut << meter->accessibleName() + QStringLiteral(": ") + label.Text;
+  }
+  return cut.join(QStringLiteral("; "));
+}
+
+TEST(DeviceFormFirstOpen, ShowsTheWholeMainTabAndTheMetersFollowTheWindow) {
+  for (const char* code : {"en", "de"}) {
+    SCOPED_TRACE(code);
+    UseLanguage(QString::fromLatin1(code), LocaleFolder());
+    TGroupDevice group;
+    group.Id = 10;
+    group.Name = QStringLiteral("Hill Site");
+    TDeviceSession session(&group);
+    TDeviceForm form(session);
+    form.ApplyConfig(DefaultConfig());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TMainTab* tab = form.MainTab();
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(tab->MinLabel(0)->isVisibleTo(tab) ? "min/max shown" : "min/max hidden");
+      EXPECT_EQ(CutOff(*tab), QString());
+      EXPECT_EQ(CutOff(form), QString());
+      EXPECT_EQ(qvtest::ClippedTexts(form).join(QStringLiteral("; ")), QString());
+      tab->MinMaxButton()->click();
+    }
+    const int before = tab->Meter(2)->height();
+    form.resize(form.width(), form.height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(tab->Meter(2)->height(), before + 100);
+    // The cells fill the taller meter: the top cell ends at the meter's top edge.
+    const TLedMatrix* meter = tab->Meter(2);
+    EXPECT_LE(meter->Model().CellRect(meter->NumCells() - 1, meter->size()).top(), 2);
+    EXPECT_EQ(CutOff(*tab), QString());
+    form.resize(form.minimumSize());
+    QApplication::processEvents();
+    EXPECT_EQ(CutOff(*tab), QString()) << "the smallest window";
+  }
+  UseLanguage(QStringLiteral("en"), LocaleFolder());
+}
+
 TEST_F(DeviceFormTest, FramesMoveTheMetersLabelsAndDisplay) {
   LogIn();
   form_->MainTab()->MinMaxButton()->click();
   Batch({msg::EncodeMeasurement(qvtest::MeasurementValues(10450))});
   TMainTab* tab = form_->MainTab();
-  EXPECT_DOUBLE_EQ(tab->Meter(2)->Value(), 70.0);   // MPX
-  EXPECT_DOUBLE_EQ(tab->Meter(1)->Value(), 75.0);   // MPXP, doubled
-  EXPECT_DOUBLE_EQ(tab->Meter(8)->Value(), 60.0);   // RF
+  EXPECT_DOUBLE_EQ(tab->Meter(2)->Value(), 70.0);  // MPX
+  EXPECT_DOUBLE_EQ(tab->Meter(1)->Value(), 75.0);  // MPXP, doubled
+  EXPECT_DOUBLE_EQ(tab->Meter(8)->Value(), 60.0);  // RF
   EXPECT_EQ(tab->ValueLabel(2)->text(), "70.0");
   EXPECT_EQ(Controls()->Display()->Frequency(), 104500);
   EXPECT_TRUE(Controls()->Display()->IsStereo());
@@ -271,8 +350,8 @@ class DeviceFormSimTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     const QString file = dir_.filePath(QStringLiteral("directory.json"));
-    ASSERT_TRUE(sim_.Start(
-        QStringList{"--port", "0", "--frequency", "104.5", "--seed", "7", "--write-directory", file}))
+    ASSERT_TRUE(sim_.Start(QStringList{"--port", "0", "--frequency", "104.5", "--seed", "7",
+                                       "--write-directory", file}))
         << sim_.error().toStdString();
     const TDirectoryLoadResult loaded = LoadDirectoryFile(file);
     ASSERT_TRUE(loaded.Ok());
@@ -315,7 +394,8 @@ TEST_F(DeviceFormSimTest, ConnectWatchScanTuneFreezeAndDisconnect) {
 
   // RDS texts while the RDS tab shows.
   form_->Pages()->setCurrentWidget(form_->RdsTab());
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return form_->RdsTab()->Ps()->text() == "RADIO1  "; }, 10000));
+  ASSERT_TRUE(
+      qvtest::WaitUntil([&] { return form_->RdsTab()->Ps()->text() == "RADIO1  "; }, 10000));
 
   // Freeze keeps the time chart still.
   form_->Pages()->setCurrentWidget(form_->SpectrumTab());
@@ -361,7 +441,8 @@ TEST_F(DeviceFormSimTest, ConnectWatchScanTuneFreezeAndDisconnect) {
 
   controls->ConnectButton()->click();
   ASSERT_TRUE(qvtest::WaitUntil([&] { return !controls->SetButton()->isEnabled(); }, 10000));
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return controls->ConnectButton()->text() == "Connect"; }, 5000));
+  ASSERT_TRUE(
+      qvtest::WaitUntil([&] { return controls->ConnectButton()->text() == "Connect"; }, 5000));
   EXPECT_TRUE(form_->StatusStrip()->Status().Text.startsWith("Disconnected from "));
 }
 

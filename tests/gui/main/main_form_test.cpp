@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -150,6 +151,24 @@ TEST_F(MainFormTest, SplitterArrangementsAndMinimumSize) {
   }
 }
 
+TEST_F(MainFormTest, OnFirstStartTheListShowsItsColumnsWhole) {
+  for (const char* code : {"en", "de"}) {
+    SCOPED_TRACE(code);
+    UseLanguage(QString::fromLatin1(code), LocaleFolder());
+    QFile::remove(dir_.filePath(QStringLiteral("qv7300cl.ini")));
+    Start();
+    QApplication::processEvents();
+    const QTreeView* list = form_->List();
+    const QHeaderView* header = list->header();
+    EXPECT_EQ(header->sectionViewportPosition(0), 0);
+    EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1),
+              list->viewport()->width());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "nothing to scroll";
+    form_.reset();
+  }
+  UseLanguage(QStringLiteral("en"), LocaleFolder());
+}
+
 TEST_F(MainFormTest, WindowAndMapStateSurviveARestart) {
   Start();
   form_->resize(720, 560);
@@ -185,9 +204,12 @@ TEST_F(MainFormTest, SettingsDialogRecordIsAppliedAndSaved) {
   QApplication::processEvents();
   EXPECT_EQ(form_->Splitter()->orientation(), Qt::Vertical);
   EXPECT_EQ(form_->List()->height(), 150);
-  TConfigData saved = DefaultConfig();
-  LoadConfig(saved, dir_.filePath(QStringLiteral("qv7300cl.ini")));
-  EXPECT_EQ(saved.Visuals[0].Color, RgbColor(12, 34, 56));
+  // Saved on the settings writer's thread.
+  EXPECT_TRUE(qvtest::WaitUntil([&] {
+    TConfigData saved = DefaultConfig();
+    LoadConfig(saved, dir_.filePath(QStringLiteral("qv7300cl.ini")));
+    return saved.Visuals[0].Color == RgbColor(12, 34, 56);
+  }));
 
   form_->SetSettingsDialog(
       [](QWidget*, const TConfigData&) { return std::optional<TConfigData>(); });
@@ -257,7 +279,8 @@ TEST_F(MainFormTest, ADirectoryChangeWhileADeviceWindowsDialogRunsRetiresTheWind
       {"series colour",
        [](TDeviceForm& window) {
          window.Pages()->setCurrentWidget(window.SpectrumTab());
-         window.SpectrumTab()->Swatch(qtRf)->click();
+         // The pages are disabled without a connection: the swatch's signal stands for a click.
+         Q_EMIT window.SpectrumTab()->Swatch(qtRf)->clicked();
        }},
   };
   int generation = 0;

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QTest>
 #include <QTimer>
@@ -264,6 +265,24 @@ TEST_F(PreviewTest, AnAbortedJobStopsAfterThePageBeingDrawn) {
   EXPECT_EQ(Print("aborted.pdf"), 1);
   EXPECT_EQ(printed, 1);
   EXPECT_TRUE(PdfText(pdf_, 1).contains("FM Spectrum"));
+}
+
+// A PDF that cannot be written (a path through a regular file, or /dev/full that fails every
+// write) leaves a message in the window with the reason instead of passing for printed.
+TEST_F(PreviewTest, APdfThatCannotBeWrittenIsReportedInTheWindow) {
+  Open(false);
+  QFile regular(FilePath("regular"));
+  ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+  regular.close();
+  for (const QString& file : {FilePath("regular/report.pdf"), QStringLiteral("/dev/full")}) {
+    SCOPED_TRACE(file.toStdString());
+    pdf_ = file;
+    preview_->PrintButton()->click();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = preview_->findChild<QMessageBox*>()) != nullptr; }));
+    EXPECT_TRUE(box->text().startsWith("Cannot write " + file + ": ")) << box->text().toStdString();
+    delete box;
+  }
 }
 
 TEST_F(PreviewTest, AConfirmedSetupMakesTheOrientationButtonsFollowThePrinter) {

@@ -225,7 +225,9 @@ TEST_F(ReportPdfTest, TheMarginsAreHonouredAndTheChartAreaIsDrawn) {
     const QString file = FilePath("margins.pdf");
     printer.setOutputFileName(file);
     printer.setPageOrientation(QPageLayout::Landscape);
-    ASSERT_EQ(PrintPages(printer, report_, 0, 1, false, c.Mm), 2);
+    const TPrintResult printed = PrintPages(printer, report_, 0, 1, false, c.Mm);
+    ASSERT_TRUE(printed.Ok()) << printed.Reason.toStdString();
+    ASSERT_EQ(printed.Drawn, 2);
     constexpr int kDpi = 50;
     const auto px = [](double mm) { return mm / 25.4 * kDpi; };
     for (int page = 1; page <= 2; ++page) {
@@ -243,6 +245,42 @@ TEST_F(ReportPdfTest, TheMarginsAreHonouredAndTheChartAreaIsDrawn) {
                          image.height() / 5);
       EXPECT_GT(InkIn(image, middle), middle.width() * middle.height() / 50);
     }
+  }
+}
+
+// A PDF that cannot be written whole is a failure, not a job done: a file whose folder is a
+// regular file cannot be opened, and /dev/full takes the file but fails every write (tests run
+// as root, so a folder's mode would not stop a write).
+TEST_F(ReportPdfTest, AFileThatCannotBeWrittenWholeIsReported) {
+  Feed(100);
+  report_ = MakeReport();
+  const QString regular = FilePath("regular");
+  QFile plain(regular);
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  struct Case {
+    QString File;
+    TPrintResult::TOutcome Outcome;
+    int Drawn;
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {regular + "/report.pdf", TPrintResult::TOutcome::NotStarted, 0, "Not a directory"},
+      {"/dev/full", TPrintResult::TOutcome::Failed, 2, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File.toStdString());
+    QPrinter printer(QPrinter::HighResolution);
+    UsePdfOutput(printer);
+    printer.setOutputFileName(c.File);
+    const TPrintResult printed =
+        PrintPages(printer, report_, 0, 1, false, QMarginsF(10, 10, 10, 10));
+    EXPECT_EQ(printed.Outcome, c.Outcome);
+    EXPECT_EQ(printed.Drawn, c.Drawn);
+    EXPECT_EQ(printed.Reason, QStringLiteral("Cannot write %1: %2").arg(c.File, c.Reason));
+    const std::optional<QString> error = WriteReportPdf(report_, c.File, false);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith("Cannot write " + c.File + ": ")) << error->toStdString();
   }
 }
 

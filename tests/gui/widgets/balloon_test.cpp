@@ -103,27 +103,36 @@ TEST(Balloon, NeverTakesTheFocus) {
   EXPECT_NE(QApplication::activeWindow(), &balloon);
 }
 
-TEST(Balloon, HideDelayHidesAndShowingAgainRestartsTheDelay) {
+TEST(Balloon, HideDelayHidesOnce) {
   TBalloon balloon;
-  balloon.SetHideDelay(1000);
+  balloon.SetHideDelay(200);
   QSignalSpy dismissed(&balloon, &TBalloon::Dismissed);
   QElapsedTimer clock;
-  balloon.show();
-  qvtest::Spin(600);
-  balloon.hide();
-  balloon.show();  // the full delay again
   clock.start();
-  qvtest::Spin(600);
-  EXPECT_TRUE(balloon.isVisible());
-  EXPECT_TRUE(qvtest::WaitUntil([&] { return !balloon.isVisible(); }, 5000));
-  EXPECT_GE(clock.elapsed(), 950);
+  balloon.show();
+  EXPECT_TRUE(qvtest::WaitUntil([&] { return !balloon.isVisible(); }, 30000));
+  EXPECT_GE(clock.elapsed(), 190);  // a coarse Qt timer may fire up to 5 % early
   EXPECT_EQ(dismissed.count(), 1);
+  EXPECT_EQ(balloon.HideTimeLeft(), -1);
+}
+
+// The delay is long, so that no pause of a loaded machine lets it run out within the test.
+TEST(Balloon, ShowingAgainRestartsTheHideDelay) {
+  TBalloon balloon;
+  balloon.SetHideDelay(60000);
+  balloon.show();
+  ASSERT_GT(balloon.HideTimeLeft(), 0);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return balloon.HideTimeLeft() < 58000; }, 30000));
+  balloon.hide();
+  balloon.show();
+  EXPECT_GT(balloon.HideTimeLeft(), 58000);
+  EXPECT_TRUE(balloon.isVisible());
 }
 
 TEST(Balloon, ZeroHideDelayNeverHidesByTime) {
   TBalloon balloon;
   balloon.show();
-  qvtest::Spin(150);
+  EXPECT_EQ(balloon.HideTimeLeft(), -1);
   EXPECT_TRUE(balloon.isVisible());
 }
 

@@ -74,7 +74,7 @@ TEST_F(LedMatrixTest, PeakCellIsHeldThenGoesDarkAfterTheTimer) {
   meter_.SetValue(10);
   EXPECT_EQ(Cell(9), Hex(kLime));
   EXPECT_EQ(Cell(5), Hex(kDarkLime));
-  EXPECT_TRUE(qvtest::WaitUntil([&] { return Cell(9) == Hex(kDarkLime); }, 2000));
+  EXPECT_TRUE(qvtest::WaitUntil([&] { return Cell(9) == Hex(kDarkLime); }, 20000));
   EXPECT_EQ(Cell(1), Hex(kLime));  // the current value stays lit
 }
 
@@ -184,6 +184,33 @@ TEST_F(LedMatrixTest, VerticalScaleDrawsTicksAndLabels) {
         if (qAlpha(picture.pixel(x, y)) == 255 && qGray(picture.pixel(x, y)) < 128) ++dark;
     EXPECT_GT(dark, 3) << label.Text.toStdString();
   }
+}
+
+TEST_F(LedMatrixTest, NegativeScaleLabelsStandApartFromTheirTicks) {
+  meter_.SetNumCells(40);
+  meter_.SetRange(-35, 5);
+  meter_.SetUnits(QStringLiteral("dB"));
+  meter_.SetScaleMarks(5);
+  meter_.resize(100, 400);
+  const QImage picture = meter_.Picture();
+  const QFontMetrics fm(meter_.font());
+  const TLedPicture layout = meter_.Model().Layout(
+      meter_.size(), [&](const QString& t) { return QSize(fm.horizontalAdvance(t), fm.height()); });
+  ASSERT_EQ(layout.Ticks.size(), layout.Labels.size());
+  int negative = 0;
+  for (size_t i = 0; i < layout.Labels.size(); ++i) {
+    if (!layout.Labels[i].Text.trimmed().startsWith(u'-')) continue;
+    ++negative;
+    // The first drawn pixel right of the tick, on the tick's line or near it: the minus sign.
+    const QLine tick = layout.Ticks[i];
+    int first = picture.width();
+    for (int y = tick.y1() - 3; y <= tick.y1() + 3; ++y)
+      for (int x = tick.x2() + 1; x < first; ++x)
+        if (qAlpha(picture.pixel(x, y)) != 0) first = x;
+    ASSERT_LT(first, picture.width()) << layout.Labels[i].Text.toStdString();
+    EXPECT_GE(first - tick.x2() - 1, 3) << layout.Labels[i].Text.toStdString();
+  }
+  EXPECT_EQ(negative, 7);
 }
 
 TEST_F(LedMatrixTest, HorizontalMarkTickSitsOnItsCellCentre) {

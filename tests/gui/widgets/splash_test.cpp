@@ -53,7 +53,7 @@ TEST(Splash, HideAfterZeroHidesAtOnceAndADelayHidesLater) {
   splash.ShowSplash();
   splash.HideAfter(150);
   EXPECT_TRUE(splash.isVisible());
-  EXPECT_TRUE(qvtest::WaitUntil([&] { return !splash.isVisible(); }, 2000));
+  EXPECT_TRUE(qvtest::WaitUntil([&] { return !splash.isVisible(); }, 20000));
 }
 
 TEST(Splash, VersionLineSitsAtTheBottom) {

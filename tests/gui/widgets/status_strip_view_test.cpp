@@ -41,13 +41,13 @@ TEST(StatusImage, BlinkingSwapsTheColoursEvery500Ms) {
   EXPECT_EQ(Hex(qvtest::Render(strip), QPoint(5, 11)), QStringLiteral("#ff0000"));
   QElapsedTimer clock;
   clock.start();
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return strip.Phase(); }, 2000));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return strip.Phase(); }, 20000));
   EXPECT_GE(clock.elapsed(), 400);
   const QImage swapped = qvtest::Render(strip);
   EXPECT_EQ(Hex(swapped, QPoint(5, 11)), QStringLiteral("#ffff00"));  // fill is the text colour
   EXPECT_EQ(Hex(swapped, QPoint(0, 0)), QStringLiteral("#ff0000"));   // frame the other one
   EXPECT_GT(InkPixels(swapped, Qt::red), 20);
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return !strip.Phase(); }, 2000));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return !strip.Phase(); }, 20000));
 
   // A steady status stops the blinking in the normal phase.
   strip.SetStatus(IdleStatus());

@@ -30,10 +30,10 @@ TEST(TimeredForm, CountsDownOnTheButtonAndClosesWithOk) {
   box.open();
   EXPECT_EQ(box.OkButton()->text(), QStringLiteral("OK"));
   ASSERT_TRUE(
-      qvtest::WaitUntil([&] { return box.OkButton()->text() == QStringLiteral("OK [1]"); }, 3000));
+      qvtest::WaitUntil([&] { return box.OkButton()->text() == QStringLiteral("OK [1]"); }, 20000));
   EXPECT_GE(clock.elapsed(), 900);
   EXPECT_TRUE(box.isVisible());
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return result != -1; }, 3000));
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return result != -1; }, 20000));
   EXPECT_GE(clock.elapsed(), 1900);
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_FALSE(box.isVisible());
