@@ -1,44 +1,34 @@
 # Extracts the texts of the domain "core" from the sources into a .pot template.
 #   cmake -DSOURCE_DIR=<project> -DOUTPUT=<file.pot> -P extract.cmake
-# Texts are taken from every call Translate("...") and TranslatableText("...") (a literal kept in
-# a table) under src/. Files listed in TABLE_SOURCES
-# hold tables of display texts that reach Translate through a variable; every literal in them
-# is extracted.
-set(TABLE_SOURCES src/link/conn_status.cpp src/measure/rds_names.cpp)
+# Texts are taken from every call Translate("..."), TranslateFormat("..."), TranslatePlural("...",
+# "...", n) and TranslatableText("...") (the marker of a text that reaches a translation through a
+# variable, a table or a callback) under src/. A display text written without one of them is not
+# extracted.
 
 find_program(XGETTEXT xgettext REQUIRED)
 find_program(MSGCAT msgcat REQUIRED)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)
-list(REMOVE_ITEM sources ${TABLE_SOURCES})
 list(SORT sources)
 
 set(common --language=C++ --from-code=UTF-8 --package-name=qv7300cl)
-get_filename_component(work ${OUTPUT} DIRECTORY)
 execute_process(
-  COMMAND ${XGETTEXT} ${common} --keyword= --keyword=Translate --keyword=TranslatableText -o ${OUTPUT}.calls ${sources}
+  COMMAND ${XGETTEXT} ${common} --keyword= --keyword=Translate --keyword=TranslatePlural:1,2
+          --keyword=TranslatableText --keyword=TranslateFormat -o ${OUTPUT}.calls ${sources}
   WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "xgettext failed on the sources")
-endif()
-execute_process(
-  COMMAND ${XGETTEXT} ${common} --extract-all -o ${OUTPUT}.tables ${TABLE_SOURCES}
-  WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "xgettext failed on the text tables")
 endif()
 
 # xgettext writes nothing when a run finds no text. Its header names no charset, which would
 # make msgcat drop the non-ASCII texts ("dBµV"): the sources are UTF-8.
 set(parts)
-foreach(part ${OUTPUT}.calls ${OUTPUT}.tables)
-  if(EXISTS ${part})
-    file(READ ${part} text)
-    string(REPLACE "charset=CHARSET" "charset=UTF-8" text "${text}")
-    file(WRITE ${part} "${text}")
-    list(APPEND parts ${part})
-  endif()
-endforeach()
+if(EXISTS ${OUTPUT}.calls)
+  file(READ ${OUTPUT}.calls text)
+  string(REPLACE "charset=CHARSET" "charset=UTF-8" text "${text}")
+  file(WRITE ${OUTPUT}.calls "${text}")
+  set(parts ${OUTPUT}.calls)
+endif()
 file(WRITE ${OUTPUT}.header
   "msgid \"\"\nmsgstr \"\"\n"
   "\"Project-Id-Version: qv7300cl\\n\"\n"
@@ -47,7 +37,7 @@ file(WRITE ${OUTPUT}.header
 execute_process(
   COMMAND ${MSGCAT} --use-first --sort-by-file -o ${OUTPUT} ${OUTPUT}.header ${parts}
   RESULT_VARIABLE rc)
-file(REMOVE ${OUTPUT}.header ${OUTPUT}.calls ${OUTPUT}.tables)
+file(REMOVE ${OUTPUT}.header ${OUTPUT}.calls)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "msgcat failed")
 endif()

@@ -22,8 +22,21 @@ int LanguageChoiceIndex(const std::vector<TLanguageChoice>& choices,
   return 0;
 }
 
-bool LanguageChangeNeedsRestart(const QString& chosenCode, const QString& currentLanguage) {
-  return chosenCode != currentLanguage.left(2);
+int ShownLanguageIndex(const std::vector<TLanguageChoice>& choices, const QString& storedCode,
+                       const QString& currentLanguage) {
+  return LanguageChoiceIndex(choices, storedCode.isEmpty() ? currentLanguage : storedCode);
+}
+
+QString LanguageToStore(const std::vector<TLanguageChoice>& choices, int chosen,
+                        const QString& storedCode, const QString& currentLanguage) {
+  if (chosen < 0 || chosen >= static_cast<int>(choices.size()) ||
+      chosen == ShownLanguageIndex(choices, storedCode, currentLanguage))
+    return storedCode;
+  return choices[static_cast<size_t>(chosen)].Code;
+}
+
+bool LanguageChangeNeedsRestart(const QString& storedCode, const QString& currentLanguage) {
+  return !storedCode.isEmpty() && storedCode != currentLanguage.left(2);
 }
 
 }  // namespace qv

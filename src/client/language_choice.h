@@ -19,8 +19,18 @@ std::vector<TLanguageChoice> LanguageChoices(const QString& localeFolder);
 int LanguageChoiceIndex(const std::vector<TLanguageChoice>& choices,
                         const QString& currentLanguage);
 
-// True when chosenCode is not the language in effect (compared on its first two letters), so a
-// restart notice is due.
-bool LanguageChangeNeedsRestart(const QString& chosenCode, const QString& currentLanguage);
+// The entry the list shows for the stored code (TConfigData::Language): that code's entry, or
+// with none stored (empty) the entry of the language in effect.
+int ShownLanguageIndex(const std::vector<TLanguageChoice>& choices, const QString& storedCode,
+                       const QString& currentLanguage);
+
+// The code to store when the entry chosen is selected: storedCode itself (possibly empty) while
+// chosen is the entry shown for it, so an untouched list changes nothing; else chosen's code.
+QString LanguageToStore(const std::vector<TLanguageChoice>& choices, int chosen,
+                        const QString& storedCode, const QString& currentLanguage);
+
+// True when storedCode names a language other than the one in effect (compared on its first two
+// letters), so a restart notice is due; never with no language stored.
+bool LanguageChangeNeedsRestart(const QString& storedCode, const QString& currentLanguage);
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "fleet/map/device_markers.h"
 #include "fleet/map/map_items.h"
 #include "fleet/map/map_pack.h"
+#include "fleet/pack/pack_status_text.h"
 #include "settings/config_store.h"
 
 namespace qv {
@@ -30,8 +31,9 @@ TMainCore::TMainCore(const QString& confFolder, QObject* parent)
             RebuildDevices(std::move(directory));
             Q_EMIT DirectoryApplied();
           });
-  connect(&watcher_, &TDirectoryWatcher::LoadFailed, this,
-          [this](const TDirectoryIssue& error) { Q_EMIT DirectoryFailed(error.Text()); });
+  connect(&watcher_, &TDirectoryWatcher::LoadFailed, this, [this](const TDirectoryIssue& error) {
+    Q_EMIT DirectoryFailed(error.Text([](const char* text) { return Translate(text); }));
+  });
 }
 
 TMainCore::~TMainCore() {
@@ -64,7 +66,7 @@ std::optional<QString> TMainCore::Build() {
   map_.ItemsMovable = false;
   const TMapPicture picture = LoadMapPicture(PackPath());
   if (!picture.Bitmap.isEmpty()) map_.LoadImage(picture.Bitmap);
-  if (!picture.Problem.isEmpty()) return picture.Problem;
+  if (picture.Status != PackStatus::Ok) return Translate(PackStatusText(picture.Status));
   return std::nullopt;
 }
 

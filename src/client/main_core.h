@@ -84,7 +84,7 @@ class TMainCore : public QObject {
   ~TMainCore() override;
 
   // Registry, markers and map; the map picture from the pack (an empty pack is written when there
-  // is none). Returns the English reason when the pack could not be read or written.
+  // is none). Returns the translated reason when the pack could not be read or written.
   std::optional<QString> Build();
   // Loads the settings file into the record and applies the map's part of it.
   void ApplySettings();

@@ -13,6 +13,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "desktop/program_folder.h"
 #include "settings/config_store.h"
@@ -73,6 +76,37 @@ std::string LocaleName(const QString& code) {
   return (name + variant).toStdString();
 }
 
+// The conversions of a printf format ("%-2.1f", "%s"), in order; "%%" is none. Empty optional
+// for a format whose conversions cannot be compared (positional "%1$d", a dangling "%").
+std::optional<std::vector<std::string>> Conversions(const char* format) {
+  static constexpr std::string_view kFlags = "-+ #0'";
+  static constexpr std::string_view kLengths = "hljztLq";
+  static constexpr std::string_view kTypes = "diouxXeEfFgGaAcspn";
+  std::vector<std::string> found;
+  const std::string_view text(format);
+  for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at)) {
+    std::size_t end = at + 1;
+    if (end < text.size() && text[end] == '%') {
+      at = end + 1;
+      continue;
+    }
+    const auto skip = [&](std::string_view set) {
+      while (end < text.size() && set.find(text[end]) != std::string_view::npos) ++end;
+    };
+    skip(kFlags);
+    skip("0123456789*");
+    if (end < text.size() && text[end] == '.') {
+      ++end;
+      skip("0123456789*");
+    }
+    skip(kLengths);
+    if (end >= text.size() || kTypes.find(text[end]) == std::string_view::npos) return std::nullopt;
+    found.emplace_back(text.substr(at, end + 1 - at));
+    at = end + 1;
+  }
+  return found;
+}
+
 }  // namespace
 
 QString Translate(const char* text) {
@@ -87,6 +121,22 @@ QString Translate(const char* text) {
 }
 
 QString Translate(const QString& text) { return Translate(text.toUtf8().constData()); }
+
+QString TranslatePlural(const char* singular, const char* plural, int n) {
+  const std::shared_ptr<const TCatalogue> catalogue = CurrentCatalogue();
+  if (catalogue && catalogue->Messages) {
+    if (const char* form = catalogue->Messages->get(catalogue->Domain, nullptr, singular, n))
+      return QString::fromUtf8(form);
+  }
+  return QString::fromUtf8(n == 1 ? singular : plural);
+}
+
+QByteArray TranslateFormat(const char* format) {
+  const QByteArray translated = Translate(format).toUtf8();
+  const auto original = Conversions(format);
+  return original && original == Conversions(translated.constData()) ? translated
+                                                                     : QByteArray(format);
+}
 
 void UseLanguage(const QString& code, const QString& localeFolder) {
   auto catalogue = std::make_shared<TCatalogue>();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+#include "text/translatable_text.h"
+
 namespace qv {
 
 // The catalogue text of text (UTF-8) in the current language, or text itself when the
@@ -13,13 +15,20 @@ namespace qv {
 QString Translate(const char* text);
 QString Translate(const QString& text);
 
-// Marks a literal of a table for the catalogue: the text reaches Translate later, through a
-// variable. Expands to the literal itself.
-#define TranslatableText(text) text
+// The catalogue form of singular/plural (UTF-8) for the count n, chosen by the catalogue's
+// plural rule; without a catalogue entry, singular for n == 1 and plural otherwise. The caller
+// fills the count in ("%1 site" / "%1 sites").
+QString TranslatePlural(const char* singular, const char* plural, int n);
 
-// Start-up choice of the language: key Lang of section Application of the settings file
-// ("en" when the file lacks it); with no settings file the environment decides (LANGUAGE,
-// LC_ALL, LC_MESSAGES, LANG). The no-argument form uses conf/qv7300cl.ini beside the program
+// The catalogue text of the printf format (UTF-8) as UTF-8 bytes for QString::asprintf and the
+// like, but only when its conversions (with flags, width, precision and length) are those of
+// format, in the same order; otherwise format itself, so that a faulty or damaged catalogue can
+// never make the formatting read arguments that were not passed.
+QByteArray TranslateFormat(const char* format);
+
+// Start-up choice of the language: key Lang of section Application of the settings file; when
+// the file or the key is missing or empty, the environment decides (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG). The no-argument form uses conf/qv7300cl.ini beside the program
 // and LocaleFolder(). Call on the user-interface thread.
 void SetUpTranslation();
 void SetUpTranslation(const QString& settingsPath, const QString& localeFolder);

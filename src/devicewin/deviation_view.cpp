@@ -108,7 +108,7 @@ void TDeviationView::Refresh(const TDeviceCollectors& collectors, TClockTime now
     const TDeviationPoint* at = PointAt(Series(kDeviationTotalKey).Points, total.LowLimit());
     if (!at || !anchored) return;
     info_ = QString::asprintf(
-        Translate("Total: %s%.1f %s - Overshoot:%.1f%s, Measure Time:%s ").toUtf8().constData(),
+        TranslateFormat("Total: %s%.1f %s - Overshoot:%.1f%s, Measure Time:%s ").constData(),
         "\u00B1", total.LowLimit(), unit.toUtf8().constData(), at->Y, "%",
         time.toUtf8().constData());
     axis_ = {0.0, 130.0};
@@ -122,9 +122,8 @@ void TDeviationView::Refresh(const TDeviceCollectors& collectors, TClockTime now
     if (!p || !n || !anchored) return;
     const QByteArray u = unit.toUtf8();
     info_ = QString::asprintf(
-        Translate("Pos: %.1f %s - Overshoot:%.1f%s, Neg: %.1f %s - Overshoot:%.1f%s, Measure "
-                  "Time:%s ")
-            .toUtf8()
+        TranslateFormat("Pos: %.1f %s - Overshoot:%.1f%s, Neg: %.1f %s - Overshoot:%.1f%s, "
+                        "Measure Time:%s ")
             .constData(),
         pos.LowLimit(), u.constData(), p->Y, "%", -neg.LowLimit(), u.constData(), n->Y, "%",
         time.toUtf8().constData());
@@ -148,8 +147,7 @@ std::optional<double> TDeviationView::CursorX(int key) const {
 }
 
 std::optional<TDeviationReadout> TDeviationView::Readout(int key, double fallbackX,
-                                                         const QString& format,
-                                                         const QString& unit) {
+                                                         const char* format, const QString& unit) {
   TSeries& s = Series(key);
   if (s.Points.empty()) return std::nullopt;
   if (!s.Cursor || !PointAt(s.Points, *s.Cursor)) s.Cursor = fallbackX;
@@ -159,25 +157,26 @@ std::optional<TDeviationReadout> TDeviationView::Readout(int key, double fallbac
   r.Key = key;
   r.X = at->X;
   r.Y = at->Y;
-  r.Text =
-      QString::asprintf(format.toUtf8().constData(), at->X, unit.toUtf8().constData(), at->Y, "%");
+  r.Text = QString::asprintf(TranslateFormat(format).constData(), at->X, unit.toUtf8().constData(),
+                             at->Y, "%");
   return r;
 }
 
 std::vector<TDeviationReadout> TDeviationView::Readouts(double threshold, const QString& unit) {
   std::vector<TDeviationReadout> out;
   if (mode_ == TDeviationMode::Total) {
-    if (auto r =
-            Readout(kDeviationTotalKey, threshold, QStringLiteral(" %.1f %s - %.1f%s "), unit)) {
+    if (auto r = Readout(kDeviationTotalKey, threshold, " %.1f %s - %.1f%s ", unit)) {
       out.push_back(*r);
     }
     return out;
   }
-  if (auto r = Readout(kDeviationPosKey, threshold, Translate(" Pos: %.1f %s - %.1f%s "), unit)) {
+  if (auto r =
+          Readout(kDeviationPosKey, threshold, TranslatableText(" Pos: %.1f %s - %.1f%s "), unit)) {
     r->LabelAtRight = true;
     out.push_back(*r);
   }
-  if (auto r = Readout(kDeviationNegKey, -threshold, Translate(" Neg: %.1f %s - %.1f%s "), unit)) {
+  if (auto r = Readout(kDeviationNegKey, -threshold, TranslatableText(" Neg: %.1f %s - %.1f%s "),
+                       unit)) {
     r->LineToZero = true;
     out.push_back(*r);
   }

@@ -82,7 +82,7 @@ class TDeviationView {
   };
   TSeries& Series(int key);
   const TSeries* Find(int key) const;
-  std::optional<TDeviationReadout> Readout(int key, double fallbackX, const QString& format,
+  std::optional<TDeviationReadout> Readout(int key, double fallbackX, const char* format,
                                            const QString& unit);
 
   IChartSeriesSink* chart_ = nullptr;

@@ -181,7 +181,7 @@ void TDeviceCore::SetWindowSpan(int minutes) {
 }
 
 QString TDeviceCore::WindowSpanText() const {
-  return QString::asprintf(Translate("%d min").toUtf8().constData(), windowSpan_);
+  return QString::asprintf(TranslateFormat("%d min").constData(), windowSpan_);
 }
 
 void TDeviceCore::SetShowMinMax(bool shown) {

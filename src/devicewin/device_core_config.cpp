@@ -43,7 +43,7 @@ void TDeviceCore::SetScanStepPosition(int position) {
 }
 
 QString TDeviceCore::ScanStepText() const {
-  return QString::asprintf(Translate("%d kHz").toUtf8().constData(), scan_.StepKHz());
+  return QString::asprintf(TranslateFormat("%d kHz").constData(), scan_.StepKHz());
 }
 
 void TDeviceCore::SetFullRange() {

@@ -94,8 +94,9 @@ void TRdsDecoder::OnAf(const msg::RdsAf& m) {
     for (const auto& [f1, f2] : m.Pairs) {
       if (f1 == f2) continue;
       const int code = f1 == m.Tuned ? f2 : f1;
-      const QString format = f1 > f2 ? Translate("%3.1f (reg.)") : Translate("%3.1f (same)");
-      texts_.AfList << QString::asprintf(format.toUtf8().constData(), (code + 875) / 10.0);
+      const char* format =
+          f1 > f2 ? TranslatableText("%3.1f (reg.)") : TranslatableText("%3.1f (same)");
+      texts_.AfList << QString::asprintf(TranslateFormat(format).constData(), (code + 875) / 10.0);
     }
   }
 }
@@ -124,7 +125,7 @@ void TRdsDecoder::OnMeasurement(const msg::Measurement& m, bool rdsTabShown, int
     if (std::isfinite(m.RdsQuality)) {
       const double quality = std::clamp(double(m.RdsQuality), 0.0, 100.0);
       texts_.Quality =
-          QString::asprintf(Translate("RDS Quality : %.1f%s").toUtf8().constData(), quality, "%");
+          QString::asprintf(TranslateFormat("RDS Quality : %.1f%s").constData(), quality, "%");
       texts_.QualityMeter = quality;
     }
   }

@@ -25,7 +25,7 @@ QString RefusalReasonText(int reason) {
 }
 
 QString Fill(const char* format, const QString& group) {
-  return QString::asprintf(Translate(format).toUtf8().constData(), group.toUtf8().constData());
+  return QString::asprintf(TranslateFormat(format).constData(), group.toUtf8().constData());
 }
 
 }  // namespace
@@ -47,11 +47,11 @@ std::optional<TStatusStrip> ConnectionStatus(TConnStatus status, const QString& 
     case stIdle:
       return IdleStatus();
     case stConnecting:
-      return TStatusStrip{Fill(TranslatableText("Connecting to %s"), group) + QStringLiteral("..."), kRed, kYellow,
-                          true};
+      return TStatusStrip{Fill(TranslatableText("Connecting to %s"), group) + QStringLiteral("..."),
+                          kRed, kYellow, true};
     case stConnected:
-      return TStatusStrip{Fill(TranslatableText("Connected to %s"), group) + QStringLiteral("."), kDarkGreen, kWhite,
-                          false};
+      return TStatusStrip{Fill(TranslatableText("Connected to %s"), group) + QStringLiteral("."),
+                          kDarkGreen, kWhite, false};
     case stDisconnected: {
       const QString head = Fill(TranslatableText("Disconnected from %s"), group);
       const QString refusal = RefusalReasonText(reason);
@@ -61,18 +61,22 @@ std::optional<TStatusStrip> ConnectionStatus(TConnStatus status, const QString& 
                           false};
     }
     case stConnectTimeout:
-      return TStatusStrip{Fill(TranslatableText("Disconnected from %s"), group) + QStringLiteral(". ") +
-                              Translate("Connection Timeout") + QStringLiteral("."),
+      return TStatusStrip{Fill(TranslatableText("Disconnected from %s"), group) +
+                              QStringLiteral(". ") + Translate("Connection Timeout") +
+                              QStringLiteral("."),
                           kRed, kWhite, false};
     case stConnectionRefused:
-      return TStatusStrip{Fill(TranslatableText("Connection Refused from %s"), group) + QStringLiteral("."), kRed,
-                          kWhite, false};
+      return TStatusStrip{
+          Fill(TranslatableText("Connection Refused from %s"), group) + QStringLiteral("."), kRed,
+          kWhite, false};
     case stDisconnectedFromDevice:
-      return TStatusStrip{Fill(TranslatableText("Device %s caused Disconnect"), group) + QStringLiteral("."), kRed,
-                          kWhite, false};
+      return TStatusStrip{
+          Fill(TranslatableText("Device %s caused Disconnect"), group) + QStringLiteral("."), kRed,
+          kWhite, false};
     case stUnableToConnect:
-      return TStatusStrip{Fill(TranslatableText("Unable to Connect to %s"), group) + QStringLiteral("."), kRed,
-                          kWhite, false};
+      return TStatusStrip{
+          Fill(TranslatableText("Unable to Connect to %s"), group) + QStringLiteral("."), kRed,
+          kWhite, false};
     default:
       return std::nullopt;
   }

@@ -2,11 +2,11 @@
 
 namespace qv {
 
-QString TDirectoryIssue::Text() const {
+QString TDirectoryIssue::Text(const std::function<QString(const char*)>& translate) const {
   QString text = File;
   if (Line > 0) text += QLatin1Char(':') + QString::number(Line);
   if (!Record.isEmpty()) text += QLatin1String(": ") + Record;
-  return text + QLatin1String(": ") + Reason;
+  return text + QLatin1String(": ") + Reason.Text(translate);
 }
 
 }  // namespace qv

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <optional>
 
+#include "text/display_text.h"
+
 namespace qv {
 namespace {
 
@@ -17,7 +19,16 @@ constexpr qint64 kMinPresetFrequency = 8700;
 constexpr qint64 kMaxPresetFrequency = 10800;
 
 // A failure reason; empty optional when a step succeeded.
-using Failure = std::optional<QString>;
+using Failure = std::optional<TDisplayText>;
+
+QString Value(const QString& value) { return value; }
+QString Value(qint64 value) { return QString::number(value); }
+
+// The reason format (marked with TranslatableText) with its values.
+template <typename... Values>
+TDisplayText Reason(const char* format, const Values&... values) {
+  return TDisplayText{format, {Value(values)...}};
+}
 
 class Fields {
  public:
@@ -31,9 +42,9 @@ class Fields {
     if (value.isUndefined()) return Missing(key, required);
     const double d = value.toDouble();
     if (!value.isDouble() || !std::isfinite(d) || d != std::floor(d))
-      return QStringLiteral("%1 is not an integer").arg(Name(key));
+      return Reason(TranslatableText("%1 is not an integer"), Name(key));
     if (d < static_cast<double>(min) || d > static_cast<double>(max))
-      return QStringLiteral("%1 out of range (%2..%3)").arg(Name(key)).arg(min).arg(max);
+      return Reason(TranslatableText("%1 out of range (%2..%3)"), Name(key), min, max);
     out = static_cast<int32_t>(d);
     return {};
   }
@@ -51,9 +62,8 @@ class Fields {
   Failure DeviceId(const char* key, int32_t& out) const {
     if (Failure failure = Int(key, true, INT32_MIN, INT32_MAX, out)) return failure;
     if (out <= 0) {
-      return QStringLiteral("%1 %2 is not a device id (device ids start at 1)")
-          .arg(Name(key))
-          .arg(out);
+      return Reason(TranslatableText("%1 %2 is not a device id (device ids start at 1)"), Name(key),
+                    out);
     }
     return {};
   }
@@ -61,7 +71,7 @@ class Fields {
   Failure Text(const char* key, bool required, QString& out) const {
     const QJsonValue value = object_.value(QLatin1String(key));
     if (value.isUndefined()) return Missing(key, required);
-    if (!value.isString()) return QStringLiteral("%1 is not a string").arg(Name(key));
+    if (!value.isString()) return Reason(TranslatableText("%1 is not a string"), Name(key));
     out = value.toString();
     return {};
   }
@@ -69,7 +79,7 @@ class Fields {
   Failure Bool(const char* key, std::optional<bool>& out) const {
     const QJsonValue value = object_.value(QLatin1String(key));
     if (value.isUndefined()) return {};
-    if (!value.isBool()) return QStringLiteral("%1 is not true or false").arg(Name(key));
+    if (!value.isBool()) return Reason(TranslatableText("%1 is not true or false"), Name(key));
     out = value.toBool();
     return {};
   }
@@ -77,7 +87,7 @@ class Fields {
   Failure Object(const char* key, std::optional<QJsonObject>& out) const {
     const QJsonValue value = object_.value(QLatin1String(key));
     if (value.isUndefined()) return {};
-    if (!value.isObject()) return QStringLiteral("%1 is not an object").arg(Name(key));
+    if (!value.isObject()) return Reason(TranslatableText("%1 is not an object"), Name(key));
     out = value.toObject();
     return {};
   }
@@ -85,7 +95,7 @@ class Fields {
   Failure Array(const char* key, QJsonArray& out) const {
     const QJsonValue value = object_.value(QLatin1String(key));
     if (value.isUndefined()) return {};
-    if (!value.isArray()) return QStringLiteral("%1 is not an array").arg(Name(key));
+    if (!value.isArray()) return Reason(TranslatableText("%1 is not an array"), Name(key));
     out = value.toArray();
     return {};
   }
@@ -94,7 +104,7 @@ class Fields {
   QString Name(const char* key) const { return prefix_ + QLatin1String(key); }
 
   Failure Missing(const char* key, bool required) const {
-    if (required) return QStringLiteral("missing %1").arg(Name(key));
+    if (required) return Reason(TranslatableText("missing %1"), Name(key));
     return {};
   }
 
@@ -110,7 +120,7 @@ class Fields {
 Failure ReadAddress(const Fields& fields, QString& out) {
   QV_TRY(fields.Text("address", true, out));
   if (!IsValidDeviceAddress(out))
-    return QStringLiteral("address is not an IPv4 address or host name");
+    return Reason(TranslatableText("address is not an IPv4 address or host name"));
   return {};
 }
 
@@ -123,9 +133,9 @@ Failure ReadAudio(const Fields& fields, TDevice& device) {
   int32_t port = 0;
   QV_TRY(audioFields.Text("address", true, address));
   const std::optional<uint32_t> number = ParseIpv4(address);
-  if (!number) return QStringLiteral("audio.address is not an IPv4 address");
+  if (!number) return Reason(TranslatableText("audio.address is not an IPv4 address"));
   if (*number == 0)
-    return QStringLiteral("audio.address 0.0.0.0 means no audio stream; leave audio out");
+    return Reason(TranslatableText("audio.address 0.0.0.0 means no audio stream; leave audio out"));
   QV_TRY(audioFields.Port("port", true, port));
   device.SetAudio(*number, port);
   return {};
@@ -144,19 +154,19 @@ Failure ReadConfig(const Fields& fields, TDevice& device) {
   QString hex;
   QV_TRY(fields.Text("config", true, hex));
   if (hex.size() != kConfigHexDigits)
-    return QStringLiteral("config is not %1 hexadecimal digits").arg(kConfigHexDigits);
+    return Reason(TranslatableText("config is not %1 hexadecimal digits"), kConfigHexDigits);
   for (int i = 0; i < kConfigHexDigits; i += 2) {
     const int high = HexValue(hex[i]);
     const int low = HexValue(hex[i + 1]);
     if (high < 0 || low < 0)
-      return QStringLiteral("config is not %1 hexadecimal digits").arg(kConfigHexDigits);
+      return Reason(TranslatableText("config is not %1 hexadecimal digits"), kConfigHexDigits);
     device.Config[static_cast<size_t>(i / 2)] = static_cast<uint8_t>(high << 4 | low);
   }
   return {};
 }
 
 Failure ReadDevice(const QJsonValue& value, TDevice& device) {
-  if (!value.isObject()) return QStringLiteral("not an object");
+  if (!value.isObject()) return Reason(TranslatableText("not an object"));
   const QJsonObject object = value.toObject();
   const Fields fields(object);
   QV_TRY(fields.DeviceId("id", device.Id));
@@ -175,10 +185,12 @@ Failure ReadDevice(const QJsonValue& value, TDevice& device) {
 Failure ReadPs(const Fields& fields, const char* key, QString& out) {
   QV_TRY(fields.Text(key, false, out));
   if (out.size() > kMaxPsLength)
-    return QStringLiteral("%1 longer than %2 characters").arg(QLatin1String(key)).arg(kMaxPsLength);
+    return Reason(TranslatableText("%1 longer than %2 characters"), QString::fromLatin1(key),
+                  kMaxPsLength);
   for (QChar c : out) {
     if (!c.isPrint())
-      return QStringLiteral("%1 holds a character that cannot be shown").arg(QLatin1String(key));
+      return Reason(TranslatableText("%1 holds a character that cannot be shown"),
+                    QString::fromLatin1(key));
   }
   return {};
 }
@@ -188,7 +200,7 @@ Failure ReadExpectations(const Fields& fields, TStationExpectations& expected) {
     QString text;
     QV_TRY(fields.Text("pi", true, text));
     expected.Pi = ParsePiPattern(text);
-    if (!expected.Pi) return QStringLiteral("pi is not four hexadecimal digits or ?");
+    if (!expected.Pi) return Reason(TranslatableText("pi is not four hexadecimal digits or ?"));
   }
   QV_TRY(ReadPs(fields, "expectPs", expected.Ps));
   QV_TRY(fields.Bool("stereo", expected.Stereo));
@@ -197,7 +209,7 @@ Failure ReadExpectations(const Fields& fields, TStationExpectations& expected) {
 }
 
 Failure ReadPreset(const QJsonValue& value, TGroupPreset& preset) {
-  if (!value.isObject()) return QStringLiteral("not an object");
+  if (!value.isObject()) return Reason(TranslatableText("not an object"));
   const QJsonObject object = value.toObject();
   const Fields fields(object);
   QV_TRY(fields.Int("frequency", true, kMinPresetFrequency, kMaxPresetFrequency, preset.Frequency));
@@ -209,7 +221,7 @@ Failure ReadPreset(const QJsonValue& value, TGroupPreset& preset) {
 // On failure `where` names the record that failed.
 Failure ReadGroup(const QJsonValue& value, const QString& record, TGroup& group, QString& where) {
   where = record;
-  if (!value.isObject()) return QStringLiteral("not an object");
+  if (!value.isObject()) return Reason(TranslatableText("not an object"));
   const QJsonObject object = value.toObject();
   const Fields fields(object);
   QV_TRY(fields.Id("id", group.Id));
@@ -230,7 +242,7 @@ Failure ReadGroup(const QJsonValue& value, const QString& record, TGroup& group,
 }
 
 Failure ReadMembership(const QJsonValue& value, TGroupRule& rule) {
-  if (!value.isObject()) return QStringLiteral("not an object");
+  if (!value.isObject()) return Reason(TranslatableText("not an object"));
   const QJsonObject object = value.toObject();
   const Fields fields(object);
   QV_TRY(fields.Id("id", rule.Id));
@@ -267,7 +279,7 @@ class Loader {
       if (Failure f = ReadDevice(devices[i], *device)) return Issue(RecordName("devices", i), *f);
       const int32_t id = device->Id;
       if (!directory.AddDevice(std::move(device)))
-        Warn(RecordName("devices", i), QStringLiteral("id %1 already used; dropped").arg(id));
+        Warn(RecordName("devices", i), Reason(TranslatableText("id %1 already used; dropped"), id));
     }
     for (qsizetype i = 0; i < groups.size(); ++i) {
       auto group = std::make_unique<TGroup>();
@@ -276,7 +288,7 @@ class Loader {
         return Issue(where, *f);
       const int32_t id = group->Id;
       if (!directory.AddGroup(std::move(group)))
-        Warn(RecordName("groups", i), QStringLiteral("id %1 already used; dropped").arg(id));
+        Warn(RecordName("groups", i), Reason(TranslatableText("id %1 already used; dropped"), id));
     }
     for (qsizetype i = 0; i < memberships.size(); ++i) {
       auto rule = std::make_unique<TGroupRule>();
@@ -294,21 +306,21 @@ class Loader {
                            const QString& record) {
     const TGroup* group = directory.Groups.FindById(rule.GroupId);
     if (!group) {
-      Warn(record, QStringLiteral("group %1 does not exist; dropped").arg(rule.GroupId));
+      Warn(record, Reason(TranslatableText("group %1 does not exist; dropped"), rule.GroupId));
     } else if (group->Memberships.FindById(rule.Id)) {
-      Warn(record, QStringLiteral("group %1 already has membership id %2; dropped")
-                       .arg(rule.GroupId)
-                       .arg(rule.Id));
+      Warn(record, Reason(TranslatableText("group %1 already has membership id %2; dropped"),
+                          rule.GroupId, rule.Id));
     } else if (!directory.Devices.FindById(rule.DeviceId)) {
-      Warn(record, QStringLiteral("device %1 does not exist; the group gets no member from it")
-                       .arg(rule.DeviceId));
+      Warn(record,
+           Reason(TranslatableText("device %1 does not exist; the group gets no member from it"),
+                  rule.DeviceId));
     }
   }
 
-  TDirectoryIssue Issue(const QString& record, const QString& reason) const {
+  TDirectoryIssue Issue(const QString& record, const TDisplayText& reason) const {
     return TDirectoryIssue{file_, 0, record, reason};
   }
-  void Warn(const QString& record, const QString& reason) {
+  void Warn(const QString& record, const TDisplayText& reason) {
     warnings_.append(Issue(record, reason));
   }
 
@@ -330,6 +342,42 @@ bool IsHostName(const QString& name) {
     }
   }
   return true;
+}
+
+// The reasons of QJsonParseError, as its error codes name them.
+TDisplayText JsonErrorReason(QJsonParseError::ParseError error) {
+  switch (error) {
+    case QJsonParseError::UnterminatedObject:
+      return Reason(TranslatableText("unterminated object"));
+    case QJsonParseError::MissingNameSeparator:
+      return Reason(TranslatableText("missing name separator"));
+    case QJsonParseError::UnterminatedArray:
+      return Reason(TranslatableText("unterminated array"));
+    case QJsonParseError::MissingValueSeparator:
+      return Reason(TranslatableText("missing value separator"));
+    case QJsonParseError::IllegalValue:
+      return Reason(TranslatableText("illegal value"));
+    case QJsonParseError::TerminationByNumber:
+      return Reason(TranslatableText("invalid termination by number"));
+    case QJsonParseError::IllegalNumber:
+      return Reason(TranslatableText("illegal number"));
+    case QJsonParseError::IllegalEscapeSequence:
+      return Reason(TranslatableText("invalid escape sequence"));
+    case QJsonParseError::IllegalUTF8String:
+      return Reason(TranslatableText("invalid UTF-8 string"));
+    case QJsonParseError::UnterminatedString:
+      return Reason(TranslatableText("unterminated string"));
+    case QJsonParseError::MissingObject:
+      return Reason(TranslatableText("object is missing after a comma"));
+    case QJsonParseError::DeepNesting:
+      return Reason(TranslatableText("too deeply nested document"));
+    case QJsonParseError::DocumentTooLarge:
+      return Reason(TranslatableText("too large document"));
+    case QJsonParseError::GarbageAtEnd:
+      return Reason(TranslatableText("garbage at the end of the document"));
+    default:
+      return Reason(TranslatableText("not a JSON document"));
+  }
 }
 
 bool OnlyDigitsAndDots(const QString& text) {
@@ -373,18 +421,21 @@ TDirectoryLoadResult ParseDirectory(const QByteArray& json, const QString& fileN
   TDirectoryLoadResult result;
   if (permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
     result.Warnings.append(TDirectoryIssue{
-        fileName, 0, {}, QStringLiteral("readable by group or others, but it holds passwords")});
+        fileName,
+        0,
+        {},
+        Reason(TranslatableText("readable by group or others, but it holds passwords"))});
   }
   QJsonParseError parseError{};
   const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
   if (parseError.error != QJsonParseError::NoError) {
     result.Outcome = TDirectoryIssue{
-        fileName, LineOfOffset(json, parseError.offset), {}, parseError.errorString()};
+        fileName, LineOfOffset(json, parseError.offset), {}, JsonErrorReason(parseError.error)};
     return result;
   }
   if (!document.isObject()) {
-    result.Outcome =
-        TDirectoryIssue{fileName, 0, {}, QStringLiteral("the top level is not an object")};
+    result.Outcome = TDirectoryIssue{
+        fileName, 0, {}, Reason(TranslatableText("the top level is not an object"))};
     return result;
   }
   auto directory = std::make_shared<TDeviceDirectory>();
@@ -402,10 +453,11 @@ TDirectoryLoadResult ParseDirectory(const QByteArray& json, const QString& fileN
 std::variant<TDirectoryFileData, TDirectoryIssue> ReadDirectoryFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    return TDirectoryIssue{path, 0, {}, QStringLiteral("cannot read: ") + file.errorString()};
+    return TDirectoryIssue{
+        path, 0, {}, Reason(TranslatableText("cannot read: %1"), file.errorString())};
   const QByteArray data = file.read(kMaxDirectoryFileSize + 1);
   if (data.size() > kMaxDirectoryFileSize)
-    return TDirectoryIssue{path, 0, {}, QStringLiteral("larger than 64 MiB")};
+    return TDirectoryIssue{path, 0, {}, Reason(TranslatableText("larger than 64 MiB"))};
   return TDirectoryFileData{data, file.permissions()};
 }
 

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include "text/translatable_text.h"
+
 namespace qv {
 namespace {
 
@@ -103,7 +105,7 @@ QString StatusCheckText(int state, const std::function<QString(const char*)>& tr
   const auto text = [&](const char* literal) {
     return translate ? translate(literal) : QString::fromLatin1(literal);
   };
-  return text("Status Check") + QLatin1String(": ") + text(ScanStateName(state));
+  return text(TranslatableText("Status Check")) + QLatin1String(": ") + text(ScanStateName(state));
 }
 
 void CancelGroupDeviceChoice(TStatusPortScanner& scanner) {

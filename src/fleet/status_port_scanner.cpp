@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "link/conn_status.h"
+#include "text/translatable_text.h"
 
 namespace qv {
 namespace {
@@ -17,9 +18,14 @@ bool IsClosed(const QTcpSocket& socket) {
 }  // namespace
 
 const char* ScanStateName(int state) {
-  static const char* const kNames[] = {
-      "Idle",      "Discovery Start",      "Connect to Status Port", "Wait Connection",
-      "Connected", "Wait Status Response", "Process Next",           "Discovery End"};
+  static const char* const kNames[] = {TranslatableText("Idle"),
+                                       TranslatableText("Discovery Start"),
+                                       TranslatableText("Connect to Status Port"),
+                                       TranslatableText("Wait Connection"),
+                                       TranslatableText("Connected"),
+                                       TranslatableText("Wait Status Response"),
+                                       TranslatableText("Process Next"),
+                                       TranslatableText("Discovery End")};
   return state >= 0 && state <= ssDiscoveryEnd ? kNames[state] : "";
 }
 

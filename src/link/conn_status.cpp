@@ -1,27 +1,29 @@
 #include "link/conn_status.h"
 
+#include "text/translatable_text.h"
+
 namespace qv {
 
 const char* ConnStatusText(int status) {
   static const char* const kTexts[kConnStatusCount] = {
-      "Unknown",
-      "Strobe",
-      "Idle",
-      "Buffer Overrun",
-      "Clear Buffer",
-      "Connecting",
-      "Resolving",
-      "Connected",
-      "Already Connected",
-      "Disconnecting",
-      "Disconnected",
-      "Not Connected",
-      "Socket Error",
-      "Connection Timeout",
-      "Connection Refused",
-      "Disconnected from Device",
-      "Unable to Connect",
-      "Invalid Connection Params",
+      TranslatableText("Unknown"),
+      TranslatableText("Strobe"),
+      TranslatableText("Idle"),
+      TranslatableText("Buffer Overrun"),
+      TranslatableText("Clear Buffer"),
+      TranslatableText("Connecting"),
+      TranslatableText("Resolving"),
+      TranslatableText("Connected"),
+      TranslatableText("Already Connected"),
+      TranslatableText("Disconnecting"),
+      TranslatableText("Disconnected"),
+      TranslatableText("Not Connected"),
+      TranslatableText("Socket Error"),
+      TranslatableText("Connection Timeout"),
+      TranslatableText("Connection Refused"),
+      TranslatableText("Disconnected from Device"),
+      TranslatableText("Unable to Connect"),
+      TranslatableText("Invalid Connection Params"),
   };
   if (status < 0 || status >= kConnStatusCount) return kTexts[stUnknown];
   return kTexts[status];

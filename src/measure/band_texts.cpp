@@ -25,8 +25,8 @@ QString BandAxisLabel(TBandAxis axis, double value) {
 QString ScanInfoText(int32_t from10kHz, int32_t to10kHz, int stepKHz) {
   QString caption = Translate("Scan Range: ");
   caption.replace(QLatin1Char('%'), QStringLiteral("%%"));
-  const QString format =
-      caption + QStringLiteral("%.2f - %.2f") + Translate(" MHz, Scan Step: %d kHz");
+  const QString format = caption + QStringLiteral("%.2f - %.2f") +
+                         QString::fromUtf8(TranslateFormat(" MHz, Scan Step: %d kHz"));
   return QString::asprintf(format.toUtf8().constData(), from10kHz / 100.0, to10kHz / 100.0,
                            stepKHz);
 }

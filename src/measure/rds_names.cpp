@@ -3,21 +3,49 @@
 #include <array>
 #include <cstddef>
 
+#include "text/translatable_text.h"
+
 namespace qv {
 namespace {
 
 constexpr std::array<const char*, 32> kPtyNames = {
-    "None",          "News",           "Current Affairs", "Information",      "Sport",
-    "Education",     "Drama",          "Culture",         "Science",          "Varied",
-    "Pop Music",     "Rock Music",     "Easy Listening",  "Light Classical",  "Serious Classical",
-    "Other Music",   "Weather",        "Finance",         "Children's Progs", "Social Affairs",
-    "Religion",      "Phone In",       "Travel",          "Leisure",          "Jazz Music",
-    "Country Music", "National Music", "Oldies Music",    "Folk Music",       "Documentary",
-    "Alarm Test",    "Alarm",
+    TranslatableText("None"),
+    TranslatableText("News"),
+    TranslatableText("Current Affairs"),
+    TranslatableText("Information"),
+    TranslatableText("Sport"),
+    TranslatableText("Education"),
+    TranslatableText("Drama"),
+    TranslatableText("Culture"),
+    TranslatableText("Science"),
+    TranslatableText("Varied"),
+    TranslatableText("Pop Music"),
+    TranslatableText("Rock Music"),
+    TranslatableText("Easy Listening"),
+    TranslatableText("Light Classical"),
+    TranslatableText("Serious Classical"),
+    TranslatableText("Other Music"),
+    TranslatableText("Weather"),
+    TranslatableText("Finance"),
+    TranslatableText("Children's Progs"),
+    TranslatableText("Social Affairs"),
+    TranslatableText("Religion"),
+    TranslatableText("Phone In"),
+    TranslatableText("Travel"),
+    TranslatableText("Leisure"),
+    TranslatableText("Jazz Music"),
+    TranslatableText("Country Music"),
+    TranslatableText("National Music"),
+    TranslatableText("Oldies Music"),
+    TranslatableText("Folk Music"),
+    TranslatableText("Documentary"),
+    TranslatableText("Alarm Test"),
+    TranslatableText("Alarm"),
 };
 
-constexpr std::array<const char*, 2> kFlagTexts = {"OFF", "ON"};
-constexpr std::array<const char*, 2> kMusicSpeechTexts = {"SPEECH", "MUSIC"};
+constexpr std::array<const char*, 2> kFlagTexts = {TranslatableText("OFF"), TranslatableText("ON")};
+constexpr std::array<const char*, 2> kMusicSpeechTexts = {TranslatableText("SPEECH"),
+                                                          TranslatableText("MUSIC")};
 
 struct TDiBitText {
   unsigned Bit;
@@ -25,15 +53,21 @@ struct TDiBitText {
   const char* Clear;
 };
 constexpr std::array<TDiBitText, 4> kDiTexts = {{
-    {3, "Dynamic", "Static"},
-    {2, "Compressed", "Not Compressed"},
-    {1, "AH", "Not AH"},
-    {0, "STEREO", "MONO"},
+    {3, TranslatableText("Dynamic"), TranslatableText("Static")},
+    {2, TranslatableText("Compressed"), TranslatableText("Not Compressed")},
+    {1, TranslatableText("AH"), TranslatableText("Not AH")},
+    {0, TranslatableText("STEREO"), TranslatableText("MONO")},
 }};
 
-constexpr std::array<const char*, 7> kWeekdays = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<const char*, 7> kWeekdays = {TranslatableText("Mon"), TranslatableText("Tue"),
+                                                  TranslatableText("Wed"), TranslatableText("Thu"),
+                                                  TranslatableText("Fri"), TranslatableText("Sat"),
+                                                  TranslatableText("Sun")};
+constexpr std::array<const char*, 12> kMonths = {
+    TranslatableText("Jan"), TranslatableText("Feb"), TranslatableText("Mar"),
+    TranslatableText("Apr"), TranslatableText("May"), TranslatableText("Jun"),
+    TranslatableText("Jul"), TranslatableText("Aug"), TranslatableText("Sep"),
+    TranslatableText("Oct"), TranslatableText("Nov"), TranslatableText("Dec")};
 
 template <std::size_t N>
 const char* At(const std::array<const char*, N>& table, int index) {

@@ -69,7 +69,7 @@ struct TConfigData {
   bool WindowMaximized = false;
   int32_t WindowLeft = 0;
   int32_t WindowTop = 0;
-  QString Language = QStringLiteral("en");
+  QString Language;          // catalogue code ("de"); empty: none stored, the environment's applies
   int32_t ListHeight = 100;  // pixels, map below the list
   int32_t ListWidth = 100;   // pixels, map right of the list
   int32_t MapPlacement = 0;  // 0 map right of the list, 1 map below the list

@@ -263,6 +263,8 @@ std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& p
   stored.PlayerPath = StorablePlayerPath(stored.PlayerPath);
   TSaver saver(ini, decimalSeparator);
   VisitStoredFields(std::as_const(stored), saver);
+  // No language stored: the file keeps none, so the environment's language stays in effect.
+  if (stored.Language.isEmpty()) ini.Delete(kApplication, "Lang", true);
   const bool alarmsSet = SaveAlarmSection(ini, decimalSeparator.toStdString(), stored.Alarms);
   std::string text;
   if (saver.Failed() || !alarmsSet || ini.Save(text, false) < 0 || !Settle(text)) {

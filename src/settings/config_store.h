@@ -32,16 +32,17 @@ QString RegionalDecimalSeparator();
 void LoadConfig(TConfigData& config, const QString& path);
 void LoadConfig(TConfigData& config, const QString& path, const QString& decimalSeparator);
 
-// Writes every stored field (all but LedTheme) into the file at path, keeping whatever else the
-// file holds, and replaces the file atomically. On failure the old file is left untouched and
-// the error names the path. PlayerPath is cut to kMaxTextLength characters (without spaces and
-// tabs at its end, which the file cannot hold) and every text value before its first line break.
+// Writes every stored field (all but LedTheme; Lang only when a language is stored, else the key
+// is removed) into the file at path, keeping whatever else the file holds, and replaces the file
+// atomically. On failure the old file is left untouched and the error names the path. PlayerPath is
+// cut to kMaxTextLength characters (without spaces and tabs at its end, which the file cannot hold)
+// and every text value before its first line break.
 // The section [Alarms] is written only when the file has it or Alarms differs from the defaults.
 std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& path);
 std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& path,
                                      const QString& decimalSeparator);
 
-// The language code as read at start-up: key Lang of section Application, "en" when the file
+// The language code as read at start-up: key Lang of section Application, empty when the file
 // exists without the key, nothing when the file does not exist.
 std::optional<QString> ReadStartupLanguage(const QString& path);
 

@@ -195,7 +195,7 @@ void RestorePageDefaults(TConfigData& config, int tag) {
 }
 
 QString ScanStepText(int position) {
-  return QString::asprintf(Translate("%d kHz").toUtf8().constData(), position * 5);
+  return QString::asprintf(TranslateFormat("%d kHz").constData(), position * 5);
 }
 
 TBandChecks BandCheckStates(bool borderChecked, bool fillChecked) {

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "client/translation.h"
 #include "devicewin/device_session.h"
 #include "fleet/directory_loader.h"
 #include "fleet/map/map_item.h"
@@ -460,6 +461,23 @@ TEST_F(MainCoreTest, ConnectingASiteCancelsAnotherSitesPendingStatusCheck) {
     core_->DisconnectSite(prompt);
     ASSERT_TRUE(qvtest::WaitUntil([&] { return !prompt->IsConnected(); }, 5000));
   }
+}
+
+// The reason of an unusable pack file is given in the language in effect.
+TEST(MainCorePack, UnusablePackIsReportedInTheLanguageInEffect) {
+  QTemporaryDir dir;
+  QFile pack(QDir(dir.path()).filePath(QStringLiteral("main.pck")));
+  ASSERT_TRUE(pack.open(QIODevice::WriteOnly));
+  pack.write("not a pack at all, only some bytes");
+  pack.close();
+  UseLanguage(QStringLiteral("de"), LocaleFolder());
+  std::optional<QString> problem;
+  {
+    TMainCore core(dir.path());
+    problem = core.Build();
+  }
+  UseLanguage(QStringLiteral("en"), LocaleFolder());
+  EXPECT_EQ(problem, QStringLiteral("die Datei ist kein Paket"));
 }
 
 }  // namespace

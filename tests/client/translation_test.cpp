@@ -58,17 +58,24 @@ TEST_F(TranslationTest, RegionalCodesUseTheLanguageCatalogue) {
 
 TEST_F(TranslationTest, SettingsFileChoosesTheLanguage) {
   const QString settings = ScratchLocale() + QStringLiteral("/qv7300cl.ini");
-  SetEnv("LANG", "de_DE.UTF-8");  // must not matter while the settings file exists
+  SetEnv("LANG", "fr_FR.UTF-8");  // a stored language wins over the environment's
 
   WriteSettings(settings, "[Application]\r\nLang=de\r\n");
   SetUpTranslation(settings, BuildLocaleFolder());
   EXPECT_EQ(CurrentLanguage(), QStringLiteral("de"));
   EXPECT_EQ(Translate("Idle"), QStringLiteral("Bereit"));
 
-  WriteSettings(settings, "[Application]\r\nWIDTH=900\r\n");
+  SetEnv("LANG", "de_DE.UTF-8");
+  WriteSettings(settings, "[Application]\r\nLang=en\r\n");
   SetUpTranslation(settings, BuildLocaleFolder());
   EXPECT_EQ(CurrentLanguage(), QStringLiteral("en"));
   EXPECT_EQ(Translate("Idle"), QStringLiteral("Idle"));
+
+  // A file that stores no language leaves the choice to the environment.
+  WriteSettings(settings, "[Application]\r\nWIDTH=900\r\n");
+  SetUpTranslation(settings, BuildLocaleFolder());
+  EXPECT_EQ(CurrentLanguage(), QStringLiteral("de_DE.UTF-8"));
+  EXPECT_EQ(Translate("Idle"), QStringLiteral("Bereit"));
 }
 
 TEST_F(TranslationTest, WithoutSettingsFileTheEnvironmentChooses) {

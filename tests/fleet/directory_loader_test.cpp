@@ -139,7 +139,8 @@ TEST_P(DirectoryLoaderErrorTest, ReportsLocationAndReason) {
   EXPECT_EQ(error.File, QStringLiteral("conf/directory.json"));
   EXPECT_EQ(error.Line, c.Line);
   EXPECT_EQ(error.Record, QString::fromUtf8(c.Record));
-  EXPECT_TRUE(error.Reason.startsWith(QString::fromUtf8(c.Reason))) << error.Reason.toStdString();
+  EXPECT_TRUE(error.Reason.Text().startsWith(QString::fromUtf8(c.Reason)))
+      << error.Reason.Text().toStdString();
   EXPECT_FALSE(error.Text().contains(QStringLiteral("s3cret")));
 }
 
@@ -266,9 +267,13 @@ TEST(DirectoryLoaderTest, DamagedValidFileNeverLoadsHalfway) {
 }
 
 TEST(DirectoryLoaderTest, IssueTextNamesFileLineAndRecord) {
-  EXPECT_EQ((TDirectoryIssue{"d.json", 3, {}, "bad"}).Text(), QStringLiteral("d.json:3: bad"));
-  EXPECT_EQ((TDirectoryIssue{"d.json", 0, "devices[3]", "missing id"}).Text(),
+  EXPECT_EQ((TDirectoryIssue{"d.json", 3, {}, {"bad", {}}}).Text(),
+            QStringLiteral("d.json:3: bad"));
+  EXPECT_EQ((TDirectoryIssue{"d.json", 0, "devices[3]", {"missing %1", {"id"}}}).Text(),
             QStringLiteral("d.json: devices[3]: missing id"));
+  const auto upper = [](const char* text) { return QString::fromUtf8(text).toUpper(); };
+  EXPECT_EQ((TDirectoryIssue{"d.json", 0, {}, {"missing %1", {"id"}}}).Text(upper),
+            QStringLiteral("d.json: MISSING id"));
 }
 
 class DirectoryFileTest : public ::testing::Test {
@@ -299,14 +304,15 @@ TEST_F(DirectoryFileTest, FileReadableByOthersWarns) {
     ASSERT_TRUE(result.Ok());
     ASSERT_EQ(result.Warnings.size(), 1);
     EXPECT_EQ(result.Warnings[0].File, path);
-    EXPECT_TRUE(result.Warnings[0].Reason.contains(QStringLiteral("readable by group or others")));
+    EXPECT_TRUE(
+        result.Warnings[0].Reason.Text().contains(QStringLiteral("readable by group or others")));
   }
 }
 
 TEST_F(DirectoryFileTest, MissingFileIsAnError) {
   const TDirectoryLoadResult result = LoadDirectoryFile(dir_.filePath("absent.json"));
   ASSERT_FALSE(result.Ok());
-  EXPECT_TRUE(result.Error().Reason.startsWith(QStringLiteral("cannot read")));
+  EXPECT_TRUE(result.Error().Reason.Text().startsWith(QStringLiteral("cannot read")));
 }
 
 TEST(AddressTest, Ipv4AndHostNames) {

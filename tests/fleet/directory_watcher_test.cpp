@@ -71,7 +71,7 @@ TEST_F(DirectoryWatcherTest, ReloadsOnChangeAndKeepsDirectoryOnError) {
   ASSERT_TRUE(qvtest::WaitUntil([&] { return failed.count() == 1; }));
   const auto error = failed.at(0).at(0).value<TDirectoryIssue>();
   EXPECT_EQ(error.Record, QStringLiteral("groups[0]"));
-  EXPECT_EQ(error.Reason, QStringLiteral("missing name"));
+  EXPECT_EQ(error.Reason.Text(), QStringLiteral("missing name"));
   EXPECT_EQ(GroupName(watcher), QStringLiteral("Second"));
 
   WriteInPlace(DirectoryWithGroup("Third"));
@@ -103,7 +103,7 @@ TEST_F(DirectoryWatcherTest, FileAppearingLaterIsLoaded) {
   QSignalSpy failed(&watcher, &TDirectoryWatcher::LoadFailed);
   watcher.Start();
   ASSERT_EQ(failed.count(), 1);
-  EXPECT_TRUE(failed.at(0).at(0).value<TDirectoryIssue>().Reason.startsWith("cannot read"));
+  EXPECT_TRUE(failed.at(0).at(0).value<TDirectoryIssue>().Reason.Text().startsWith("cannot read"));
   EXPECT_EQ(watcher.Directory(), nullptr);
   WriteInPlace(DirectoryWithGroup("Late"));
   ASSERT_TRUE(qvtest::WaitUntil([&] { return loaded.count() == 1; }));

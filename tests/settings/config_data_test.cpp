@@ -20,7 +20,7 @@ TEST(ConfigData, DefaultScalars) {
   EXPECT_FALSE(d.WindowMaximized);
   EXPECT_EQ(d.WindowLeft, 0);
   EXPECT_EQ(d.WindowTop, 0);
-  EXPECT_EQ(d.Language, QStringLiteral("en"));
+  EXPECT_TRUE(d.Language.isEmpty());
   EXPECT_EQ(d.ListHeight, 100);
   EXPECT_EQ(d.ListWidth, 100);
   EXPECT_EQ(d.MapPlacement, 0);

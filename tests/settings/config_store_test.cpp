@@ -98,7 +98,7 @@ TEST_F(ConfigStoreTest, MissingFileLoadsDefaultsAndCreatesNothing) {
   TConfigData expected = DefaultConfig();
   expected.LedTheme = 2;  // loading never touches the theme
   EXPECT_EQ(config, expected);
-  EXPECT_EQ(config.Language, QStringLiteral("en"));
+  EXPECT_TRUE(config.Language.isEmpty());  // none stored: the environment's language applies
   EXPECT_TRUE(config.PlayerPath.isEmpty());
   EXPECT_FALSE(QFile::exists(Path()));
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
@@ -161,7 +161,7 @@ TEST_F(ConfigStoreTest, SavedTextForAKnownRecord) {
       "MPXMINTHRS=75\nMPXMAXTHRS=80\nPILOTMINTHRS=7,5\nPILOTMAXTHRS=7,5\nRDSMINTHRS=2,5\n"
       "RDSMAXTHRS=3,5\nRFLOWTHRS=18,25\n"
       "\n\n[Application]\n"
-      "WIDTH=971\nHEIGHT=888\nMaximized=0\nX=-4\nY=0\nLang=en\n"
+      "WIDTH=971\nHEIGHT=888\nMaximized=0\nX=-4\nY=0\n"
       "\n\n[MAP]\n"
       "SPLIT=100\nSPLITW=100\nSPLITD=0\nZOOM=125\nX=0\nY=0\nGRAY=0\n"
       "\n\n[DeviceList]\n"
@@ -311,7 +311,7 @@ TEST_F(ConfigStoreTest, MissingOrInvalidValuesFallBackPerField) {
       {"[Audio]\nAUDIOPOORT=0x\n", [](const TConfigData& c) { return c.StreamPort == 3018; }},
       {"[Audio]\nAUDIOPORT=4000\n", [](const TConfigData& c) { return c.StreamPort == 3018; }},
       {"[Application]\nLang=\n", [](const TConfigData& c) { return c.Language.isEmpty(); }},
-      {"[Application]\n", [](const TConfigData& c) { return c.Language == "en"; }},
+      {"[Application]\n", [](const TConfigData& c) { return c.Language.isEmpty(); }},
       {"[Audio]\nAUDIOCUSTOM=\n", [](const TConfigData& c) { return c.PlayerPath.isEmpty(); }},
       {"garbage without sections\n=\n[\n",
        [](const TConfigData& c) { return c == DefaultConfig(); }},
@@ -420,7 +420,7 @@ TEST_F(ConfigStoreTest, OversizedFileIsNeitherLoadedNorOverwritten) {
 TEST_F(ConfigStoreTest, StartupLanguage) {
   EXPECT_EQ(ReadStartupLanguage(Path()), std::nullopt);
   WriteDirect(Path(), "[Application]\r\nWIDTH=800\r\n");
-  EXPECT_EQ(ReadStartupLanguage(Path()), QStringLiteral("en"));
+  EXPECT_EQ(ReadStartupLanguage(Path()), QString());
   WriteDirect(Path(), "[APPLICATION]\r\nlang=de\r\n");
   EXPECT_EQ(ReadStartupLanguage(Path()), QStringLiteral("de"));
   WriteDirect(Path(), "[Application]\nLang=\n");

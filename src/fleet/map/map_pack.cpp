@@ -11,12 +11,14 @@ TMapPicture LoadMapPicture(const QString& packPath) {
   TItemPackager pack;
   if (!QFileInfo::exists(packPath)) {
     const PackResult written = pack.SaveToFile(packPath);
-    if (!written.ok()) picture.Problem = written.Message;
+    picture.Problem = written.Message;
+    picture.Status = written.Status;
     return picture;
   }
   const PackResult loaded = pack.LoadFromFile(packPath);
   if (!loaded.ok()) {
     picture.Problem = loaded.Message;
+    picture.Status = loaded.Status;
     return picture;
   }
   if (const TPackItem* item = pack.FindByName(QString::fromLatin1(kMapItemName)))

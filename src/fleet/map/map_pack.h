@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "fleet/pack/pack_result.h"
+
 namespace qv {
 
 inline constexpr char kMapItemName[] = "Map";
@@ -12,6 +14,7 @@ inline constexpr char kMapItemName[] = "Map";
 struct TMapPicture {
   QByteArray Bitmap;  // the item's data; empty when there is none
   QString Problem;    // English reason when the pack could not be read or written; else empty
+  PackStatus Status = PackStatus::Ok;  // of that read or write (PackStatusText for the user)
 };
 
 // Reads the pack at `packPath` and returns its "Map" item. When the file does not exist an empty

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "client/translation.h"
 #include "gui/charts/label_ticker.h"
 #include "gui/widgets/chart_overlays.h"
 #include "paint/colors.h"
@@ -20,7 +21,7 @@ constexpr int kBalloonPadding = 6;  // text to frame, pixels
 
 TBandChart::TBandChart(TBandAnalyzer& analyzer, QWidget* parent)
     : QWidget(parent), analyzer_(analyzer), chart_(new TChart(this)) {
-  chart_->setAccessibleName(QStringLiteral("Band Analyzer"));
+  chart_->setAccessibleName(Translate("Band Analyzer"));
   chart_->axisRect()->setAutoMargins(QCP::msLeft | QCP::msBottom);
   chart_->axisRect()->setMargins(
       QMargins(kBandMarginLeft, kBandMarginTop, kBandMarginRight, kBandMarginBottom));
@@ -36,7 +37,7 @@ TBandChart::TBandChart(TBandAnalyzer& analyzer, QWidget* parent)
 
   scroll_ = new QScrollBar(Qt::Horizontal, this);
   scroll_->setVisible(false);
-  scroll_->setAccessibleName(QStringLiteral("Band scroll"));
+  scroll_->setAccessibleName(Translate("Band scroll"));
   connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
     if (!updatingScroll_) analyzer_.ScrollTo(value);
   });

@@ -132,8 +132,10 @@ TMainForm::TMainForm(const QString& confFolder, QWidget* parent)
     if (const auto found = windows_.find(session); found != windows_.end()) found->second->hide();
   });
   connect(&core_, &TMainCore::CommandsChanged, this, &TMainForm::UpdateActions);
-  connect(&core_, &TMainCore::DirectoryApplied, this,
-          [this] { ShowStatus(Translate("%1 sites").arg(core_.Rows().size())); });
+  connect(&core_, &TMainCore::DirectoryApplied, this, [this] {
+    ShowStatus(
+        TranslatePlural("%1 site", "%1 sites", int(core_.Rows().size())).arg(core_.Rows().size()));
+  });
   connect(&core_, &TMainCore::DirectoryFailed, this, &TMainForm::OnDirectoryFailed);
 }
 
@@ -414,7 +416,11 @@ void TMainForm::UpdateActions() {
   }
 }
 
-void TMainForm::ShowStatus(const QString& text) { panels_[0]->setText(text); }
+// The panel is a third of the window wide; its tooltip holds a text cut off there.
+void TMainForm::ShowStatus(const QString& text) {
+  panels_[0]->setText(text);
+  panels_[0]->setToolTip(text);
+}
 
 QString TMainForm::StatusText() const { return panels_[0]->text(); }
 

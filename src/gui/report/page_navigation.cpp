@@ -10,7 +10,7 @@ namespace qv {
 TNavigation Navigate(int count, int current, TRangeChoice choice, int from, int to) {
   TNavigation n;
   n.Count = count;
-  n.PagesText = QString::asprintf(Translate("/%d").toUtf8().constData(), count);
+  n.PagesText = QString::asprintf(TranslateFormat("/%d").constData(), count);
   n.AllEnabled = count >= 1;
   n.PagesEnabled = count >= 1;
   n.RangeEnabled = count >= 1;

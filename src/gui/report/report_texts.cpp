@@ -7,7 +7,7 @@ namespace qv {
 namespace {
 
 QString Format(const char* format, auto... values) {
-  return QString::asprintf(Translate(format).toUtf8().constData(), values...);
+  return QString::asprintf(TranslateFormat(format).constData(), values...);
 }
 
 }  // namespace

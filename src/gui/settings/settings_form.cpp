@@ -130,7 +130,6 @@ TSettingsForm::TSettingsForm(const TConfigData& config, QWidget* parent,
     AddPage(SettingsPages()[i].Tag, Translate(SettingsPages()[i].Caption), page);
   }
   Wire();
-  languageBox_->setCurrentIndex(LanguageChoiceIndex(languages_, CurrentLanguage()));
   LoadFromConfig(config_);
 
   inactivityTimer_.setInterval(1000);
@@ -438,7 +437,7 @@ void TSettingsForm::LoadFromConfig(const TConfigData& config) {
         break;
       case TControlKind::Language:
         static_cast<QComboBox*>(control)->setCurrentIndex(
-            LanguageChoiceIndex(languages_, value.toString()));
+            ShownLanguageIndex(languages_, value.toString(), CurrentLanguage()));
         break;
       case TControlKind::Radio:
         SetRadio(static_cast<QRadioButton*>(control), value.toBool());
@@ -483,8 +482,7 @@ QVariantMap TSettingsForm::ReadControls() const {
         break;
       case TControlKind::Language: {
         const int index = static_cast<const QComboBox*>(control)->currentIndex();
-        if (index < 0 || index >= int(languages_.size())) continue;
-        value = languages_[size_t(index)].Code;
+        value = LanguageToStore(languages_, index, config_.Language, CurrentLanguage());
         break;
       }
       case TControlKind::Radio:

@@ -354,6 +354,15 @@ TEST_F(MainFormTest, GermanTextsInTheMainWindowAndTheDeviceWindow) {
   EXPECT_EQ(window->Pages()->tabText(0), Translate("Main"));
   EXPECT_NE(window->Pages()->tabText(0), "Main");
   EXPECT_EQ(qvtest::ClippedTexts(*form_), QStringList());
+
+  // The reason of a directory failure is translated too.
+  WriteDirectory("{\"devices\": 5}");
+  ASSERT_TRUE(qvtest::WaitUntil(
+      [&] { return form_->StatusText().endsWith(QStringLiteral(": devices ist keine Liste")); },
+      5000))
+      << form_->StatusText().toStdString();
+  EXPECT_TRUE(
+      form_->StatusText().startsWith(QString::fromUtf8("Ger\u00E4teverzeichnis nicht geladen: ")));
   UseLanguage(QStringLiteral("en"), LocaleFolder());
 }
 

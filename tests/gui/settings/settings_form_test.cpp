@@ -336,8 +336,26 @@ TEST_F(SettingsFormTest, NewLanguageAsksForARestart) {
 
 TEST_F(SettingsFormTest, SameLanguageNeedsNoNotice) {
   Open(DefaultConfig());
-  EXPECT_EQ(Accepted().Language, QStringLiteral("en"));
+  EXPECT_TRUE(Accepted().Language.isEmpty());  // none stored stays none stored
   EXPECT_TRUE(boxes_.empty());
+}
+
+// German from the environment and no language stored: the list shows German, and OK on the
+// untouched list neither stores a language nor asks for a restart.
+TEST_F(SettingsFormTest, ListShowsTheLanguageInEffect) {
+  UseLanguage(QStringLiteral("de_DE.UTF-8"), LocaleFolder());
+  Open(DefaultConfig());
+  EXPECT_EQ(Control<QComboBox>("cbLanguages")->currentData().toString(), QStringLiteral("de"));
+  EXPECT_TRUE(Accepted().Language.isEmpty());
+  EXPECT_TRUE(boxes_.empty());
+
+  TConfigData english = DefaultConfig();
+  english.Language = QStringLiteral("en");
+  Open(english);
+  EXPECT_EQ(Control<QComboBox>("cbLanguages")->currentData().toString(), QStringLiteral("en"));
+  EXPECT_EQ(Accepted().Language, QStringLiteral("en"));
+  EXPECT_EQ(boxes_.size(), 1u);  // English is stored but German still in effect
+  UseLanguage(QStringLiteral("en"), LocaleFolder());
 }
 
 TEST_F(SettingsFormTest, EveryControlHasAnAccessibleName) {
