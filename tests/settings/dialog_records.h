@@ -72,7 +72,7 @@ inline void ResetPage(qv::TConfigData& c, int tag) {
       for (int i = viMpx; i <= viMultipath; ++i) c.Visuals[i] = d.Visuals[i];
       break;
     case spLanguage:
-      c.Language = QStringLiteral("en");
+      c.Language.clear();  // no language stored: the environment's is in effect
       break;
     case spMap:
       c.MapPlacement = 0;

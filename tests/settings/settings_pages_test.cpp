@@ -85,7 +85,7 @@ TEST(SettingsPages, FieldsWithoutControlsAreKept) {
   EXPECT_EQ(record.Visuals[viBalloonText].Visible, false);
   EXPECT_EQ(record.Visuals[viGrid].Visible, false);
   EXPECT_EQ(record.ScanFrom, 87000);
-  EXPECT_EQ(record.Language, QStringLiteral("en"));
+  EXPECT_EQ(record.Language, QString()) << "the default list entry stores no language";
 }
 
 struct MhzCase {

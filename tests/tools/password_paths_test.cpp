@@ -99,7 +99,7 @@ class PasswordPathsTest : public ::testing::Test {
   // The password of the first device of the directory file at `path`.
   static QString DirectoryPassword(const QString& path) {
     const TDirectoryLoadResult loaded = LoadDirectoryFile(path);
-    EXPECT_TRUE(loaded.Ok()) << loaded.Error().Reason.toStdString();
+    EXPECT_TRUE(loaded.Ok()) << loaded.Error().Reason.Text().toStdString();
     if (!loaded.Ok() || loaded.Directory()->Devices.Count() == 0) return {};
     return loaded.Directory()->Devices.GetItem(0)->Password;
   }

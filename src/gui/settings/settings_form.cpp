@@ -111,6 +111,7 @@ TSettingsForm::TSettingsForm(const TConfigData& config, QWidget* parent,
                              const QString& localeFolder)
     : TCustomSettingsForm(parent),
       config_(config),
+      storedLanguage_(config.Language),
       languages_(LanguageChoices(localeFolder.isEmpty() ? LocaleFolder() : localeFolder)) {
   setWindowTitle(Translate("Settings"));
   timedBox_ = [](QWidget* owner, const TTimedMessage& message) {
@@ -482,7 +483,7 @@ QVariantMap TSettingsForm::ReadControls() const {
         break;
       case TControlKind::Language: {
         const int index = static_cast<const QComboBox*>(control)->currentIndex();
-        value = LanguageToStore(languages_, index, config_.Language, CurrentLanguage());
+        value = LanguageToStore(languages_, index, storedLanguage_, CurrentLanguage());
         break;
       }
       case TControlKind::Radio:
@@ -505,6 +506,7 @@ void TSettingsForm::RestorePageDefaults(int tag) {
   TConfigData shown = config_;
   StoreToConfig(shown);
   qv::RestorePageDefaults(shown, tag);
+  if (tag == spLanguage) storedLanguage_ = shown.Language;
   LoadFromConfig(shown);
 }
 

@@ -72,6 +72,9 @@ class TSettingsForm : public TCustomSettingsForm {
   QVariantMap ReadControls() const;
 
   TConfigData config_;
+  // The stored language the list's selection is compared with: the record's, or none after the
+  // language page's "Default".
+  QString storedLanguage_;
   std::vector<TLanguageChoice> languages_;
   TimedBox timedBox_;
   QTimer inactivityTimer_;
