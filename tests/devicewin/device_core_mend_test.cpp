@@ -1,4 +1,6 @@
-// Faults of the device window's logic that were found in review, each kept as a test.
+// The device window's logic where time, failures and odd input meet: clocks set back, a failed
+// attempt's reason, the login lighting the display, frozen views, values that are not numbers and
+// a scan request the device never answers.
 #include <gtest/gtest.h>
 
 #include <cmath>
