@@ -287,14 +287,7 @@ void TMainCore::DisconnectSite(TDev* dev) {
   if (TDeviceSession* session = FindSession(dev)) session->Disconnect();
 }
 
-void TMainCore::Connect() {
-  if (!selected_) return;
-  if (selected_->IsConnected()) {
-    DisconnectSite(selected_);
-    return;
-  }
-  ConnectSite(selected_);
-}
+void TMainCore::Connect() { BalloonConnect(selected_); }
 
 void TMainCore::View() { OpenSite(selected_); }
 

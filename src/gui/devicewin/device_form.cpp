@@ -2,10 +2,10 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QLayout>
 #include <QVBoxLayout>
 
 #include "client/translation.h"
+#include "gui/common/lay_out_now.h"
 #include "gui/devicewin/band_tab.h"
 #include "gui/devicewin/control_panel.h"
 #include "gui/devicewin/deviation_tab.h"
@@ -101,14 +101,7 @@ void TDeviceForm::LayOutHiddenPages() {
                         static_cast<QWidget*>(band_)}) {
     if (page->isVisible()) continue;
     page->setGeometry(shown);
-    // Parents before children, so each layout works on its widget's new size.
-    QList<QWidget*> widgets = page->findChildren<QWidget*>();
-    widgets.prepend(page);
-    for (QWidget* widget : widgets) {
-      if (!widget->layout()) continue;
-      widget->layout()->invalidate();
-      widget->layout()->activate();
-    }
+    LayOutNow(*page);
   }
 }
 

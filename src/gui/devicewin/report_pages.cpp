@@ -1,7 +1,6 @@
 #include "gui/devicewin/report_pages.h"
 
-#include <QLayout>
-
+#include "gui/common/lay_out_now.h"
 #include "gui/devicewin/band_tab.h"
 #include "gui/devicewin/deviation_tab.h"
 #include "gui/devicewin/spectrum_tab.h"
@@ -45,14 +44,8 @@ void TReportPages::Changed(uint32_t changes) {
 }
 
 TReport TReportPages::MakeReport(const QDateTime& now, const QLocale& locale) {
-  // Pages that were never shown were never laid out: parents before children, so each layout
-  // works on its widget's size.
-  QList<QWidget*> widgets = findChildren<QWidget*>();
-  for (QWidget* widget : widgets) {
-    if (!widget->layout()) continue;
-    widget->layout()->invalidate();
-    widget->layout()->activate();
-  }
+  // Pages that were never shown were never laid out.
+  LayOutNow(*this);
   return ComposeReport(core_, {*spectrum_->Chart(), *deviation_->Chart(), *band_->Chart()},
                        deviation_->InfoLabel()->text(), now, locale);
 }
