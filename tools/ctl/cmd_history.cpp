@@ -3,6 +3,7 @@
 // rows (minimum, mean and maximum of each period) or its alarm events from a history file. The
 // file is only read: a missing or damaged one is an error, never created or moved.
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -11,7 +12,7 @@
 
 #include "history/history_reader.h"
 #include "tools/ctl/command.h"
-#include "tools/ctl/json_line.h"
+#include "tools/ctl/history_printer.h"
 #include "tools/ctl/terminal_text.h"
 #include "tools/ctl/time_arg.h"
 
@@ -26,8 +27,6 @@ constexpr const char* kUsage =
 
 constexpr int64_t kDefaultSpanMs = 24 * 3600 * 1000LL;
 
-enum class OutputFormat { Text, Json, Csv };
-
 struct Options {
   QString Db, Site;
   std::optional<int> SiteId;
@@ -36,7 +35,7 @@ struct Options {
   std::vector<int> Quantities;  // indexes into kHistoryQuantityNames
   std::optional<THistoryResolution> Resolution;
   bool Events = false;
-  OutputFormat Format = OutputFormat::Text;
+  HistoryFormat Format = HistoryFormat::Text;
 };
 
 int Usage(const QString& why = {}) {
@@ -50,149 +49,19 @@ int Fail(const QString& why) {
   return kExitUnreachable;
 }
 
-QString QuantityName(int q) {
-  return QString::fromLatin1(kHistoryQuantityNames[size_t(q)].data(),
-                             qsizetype(kHistoryQuantityNames[size_t(q)].size()));
-}
-
 std::optional<int> QuantityFromName(const QString& name) {
   for (int q = 0; q < kHistoryQuantityCount; ++q)
-    if (QuantityName(q) == name) return q;
+    if (HistoryQuantityName(q) == name) return q;
   return std::nullopt;
-}
-
-constexpr const char* kResolutionNames[kHistoryResolutionCount] = {"10s", "1min", "15min"};
-
-QString ResolutionName(THistoryResolution r) {
-  return QString::fromLatin1(kResolutionNames[size_t(r)]);
 }
 
 std::optional<THistoryResolution> ResolutionFromName(const QString& name) {
   for (THistoryResolution r : kHistoryResolutions)
-    if (ResolutionName(r) == name) return r;
+    if (HistoryResolutionName(r) == name) return r;
   return std::nullopt;
 }
 
-QString MhzText(int kHz) { return QStringLiteral("%1 MHz").arg(kHz / 1000.0, 0, 'f', 2); }
-
-// A CSV field: quoted (with doubled quotes) when it holds a separator, a quote or a line end.
-QString CsvField(const QString& text) {
-  if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-      !text.contains(u'\r'))
-    return text;
-  return u'"' + QString(text).replace(u'"', QLatin1String("\"\"")) + u'"';
-}
-
-// A value for CSV and text: two decimals (the file keeps hundredths); empty when missing.
-QString ValueText(double v) { return std::isfinite(v) ? QString::number(v, 'f', 2) : QString(); }
-
-// The values of one period of a series, one cell per quantity asked for (empty where the period
-// has no value of it).
-struct MergedRow {
-  int64_t Count = 0;
-  std::vector<std::optional<THistoryPoint>> Cells;
-};
-using SeriesRows = std::map<int64_t, MergedRow>;  // by the period's start
-
-// Writes rows and events in the chosen format; CSV starts with a header line.
-class Printer {
- public:
-  Printer(const Options& o, const THistorySite& site) : o_(o), site_(site) {}
-
-  void RowsHeader() const {
-    if (o_.Format != OutputFormat::Csv) return;
-    QStringList header{QStringLiteral("time"), QStringLiteral("siteId"), QStringLiteral("freqKHz"),
-                       QStringLiteral("resolution"), QStringLiteral("count")};
-    for (const int q : o_.Quantities)
-      for (const char* statistic : {"_min", "_mean", "_max"})
-        header << QuantityName(q) + QLatin1String(statistic);
-    PrintTextLine(header.join(u','));
-  }
-
-  void Series(int kHz, THistoryResolution r, size_t rows) const {
-    if (o_.Format != OutputFormat::Text) return;
-    PrintTextLine(QStringLiteral("%1 (id %2) %3: %4 rows of %5 from %6 to %7, min/mean/max")
-                      .arg(site_.Name)
-                      .arg(site_.SiteId)
-                      .arg(MhzText(kHz))
-                      .arg(rows)
-                      .arg(ResolutionName(r), UtcTimeText(o_.FromMs), UtcTimeText(o_.ToMs)));
-  }
-
-  void Row(int kHz, THistoryResolution r, int64_t t, const MergedRow& row) const {
-    if (o_.Format == OutputFormat::Json) {
-      JsonLine line;
-      line.Add("event", "history").Add("time", static_cast<long long>(t));
-      line.Add("siteId", site_.SiteId).Add("freqKHz", kHz).Add("resolution", ResolutionName(r));
-      line.Add("count", static_cast<long long>(row.Count));
-      for (size_t i = 0; i < row.Cells.size(); ++i) {
-        const QByteArray name = QuantityName(o_.Quantities[i]).toLatin1();
-        const std::optional<THistoryPoint>& c = row.Cells[i];
-        line.AddRaw(name.constData(),
-                    c ? JsonLine().Add("min", c->Min).Add("mean", c->Mean).Add("max", c->Max).Text()
-                      : QByteArray("null"));
-      }
-      line.Print();
-      return;
-    }
-    const bool csv = o_.Format == OutputFormat::Csv;
-    QStringList fields = csv ? QStringList{QString::number(t), QString::number(site_.SiteId),
-                                           QString::number(kHz), ResolutionName(r)}
-                             : QStringList{UtcTimeText(t)};
-    fields << (csv ? QString::number(row.Count) : QStringLiteral("n=%1").arg(row.Count));
-    for (size_t i = 0; i < row.Cells.size(); ++i) {
-      const std::optional<THistoryPoint>& c = row.Cells[i];
-      const QStringList values{ValueText(c ? c->Min : NAN), ValueText(c ? c->Mean : NAN),
-                               ValueText(c ? c->Max : NAN)};
-      if (csv) {
-        fields << values;
-      } else if (c) {
-        fields << QuantityName(o_.Quantities[i]) + u' ' + values.join(u'/');
-      }
-    }
-    PrintTextLine(fields.join(csv ? u',' : u' '));
-  }
-
-  void EventsHeader() const {
-    if (o_.Format == OutputFormat::Csv)
-      PrintTextLine(QStringLiteral("time,siteId,site,freqKHz,kind,state,value,threshold"));
-  }
-
-  void Event(const THistoryEvent& e) const {
-    if (o_.Format == OutputFormat::Json) {
-      JsonLine()
-          .Add("event", "alarm")
-          .Add("kind", e.Kind)
-          .Add("state", e.State)
-          .Add("time", static_cast<long long>(e.TimeMs))
-          .Add("siteId", e.SiteId)
-          .Add("site", e.SiteName)
-          .Add("freqKHz", e.FrequencyKHz)
-          .Add("value", e.Value)
-          .Add("threshold", e.Threshold)
-          .Print();
-    } else if (o_.Format == OutputFormat::Csv) {
-      PrintTextLine(QStringList{QString::number(e.TimeMs), QString::number(e.SiteId),
-                                CsvField(e.SiteName), QString::number(e.FrequencyKHz),
-                                CsvField(e.Kind), CsvField(e.State), ValueText(e.Value),
-                                ValueText(e.Threshold)}
-                        .join(u','));
-    } else {
-      QString text = QStringLiteral("%1 %2 %3 %4")
-                         .arg(UtcTimeText(e.TimeMs),
-                              e.FrequencyKHz ? MhzText(e.FrequencyKHz) : QStringLiteral("site"),
-                              e.Kind, e.State);
-      if (std::isfinite(e.Value)) text += QStringLiteral(" value ") + ValueText(e.Value);
-      if (std::isfinite(e.Threshold))
-        text += QStringLiteral(" threshold ") + ValueText(e.Threshold);
-      PrintTextLine(text);
-    }
-  }
-
- private:
-  const Options& o_;
-  const THistorySite& site_;
-};
+using SeriesRows = std::map<int64_t, HistoryRow>;  // by the period's start
 
 int ParseTimes(const QString& from, const QString& to, Options& o) {
   const int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
@@ -226,7 +95,7 @@ int ParseValue(const QString& arg, const QString& value, Options& o) {
   } else if (arg == QLatin1String("--quantity")) {
     const std::optional<int> q = QuantityFromName(value);
     QStringList names;
-    for (int i = 0; i < kHistoryQuantityCount; ++i) names << QuantityName(i);
+    for (int i = 0; i < kHistoryQuantityCount; ++i) names << HistoryQuantityName(i);
     if (!q) return Usage(QStringLiteral("no quantity %1 (%2)").arg(value, names.join(u' ')));
     if (std::find(o.Quantities.begin(), o.Quantities.end(), *q) == o.Quantities.end())
       o.Quantities.push_back(*q);
@@ -262,7 +131,7 @@ int ParseArgs(const QStringList& args, Options& o) {
   if (!o.Site.isEmpty() == o.SiteId.has_value())
     return Usage(QStringLiteral("give --site NAME or --site-id ID"));
   if (json && csv) return Usage(QStringLiteral("--json and --csv exclude each other"));
-  o.Format = json ? OutputFormat::Json : csv ? OutputFormat::Csv : OutputFormat::Text;
+  o.Format = json ? HistoryFormat::Json : csv ? HistoryFormat::Csv : HistoryFormat::Text;
   if (o.Quantities.empty())
     for (int q = 0; q < kHistoryQuantityCount; ++q) o.Quantities.push_back(q);
   return ParseTimes(from, to, o);
@@ -312,7 +181,7 @@ THistoryAnswer<SeriesRows> ReadRows(THistoryReader& reader, const Options& o, TH
     const auto rows = reader.Rows(key, o.Quantities[i], r, o.FromMs, o.ToMs);
     if (!rows.Ok()) return {{}, rows.Result};
     for (const THistoryPoint& p : rows.Value) {
-      MergedRow& row = answer.Value[p.TimeMs];
+      HistoryRow& row = answer.Value[p.TimeMs];
       row.Count = p.Count;
       row.Cells.resize(o.Quantities.size());
       row.Cells[i] = p;
@@ -331,7 +200,7 @@ int PrintRows(THistoryReader& reader, const Options& o, const THistorySite& site
                       .arg(MhzText(*o.FrequencyKHz)));
     frequencies = {*o.FrequencyKHz};
   }
-  const Printer printer(o, site);
+  const HistoryPrinter printer(o.Format, site, o.Quantities);
   printer.RowsHeader();
   for (const int kHz : frequencies) {
     const THistorySeriesKey key{site.SiteId, kHz};
@@ -341,7 +210,7 @@ int PrintRows(THistoryReader& reader, const Options& o, const THistorySite& site
     if (!r.Ok()) return Fail(r.Result.Message);
     const THistoryAnswer<SeriesRows> rows = ReadRows(reader, o, key, r.Value);
     if (!rows.Ok()) return Fail(rows.Result.Message);
-    printer.Series(kHz, r.Value, rows.Value.size());
+    printer.Series(kHz, r.Value, rows.Value.size(), o.FromMs, o.ToMs);
     for (const auto& [t, row] : rows.Value) printer.Row(kHz, r.Value, t, row);
   }
   return kExitOk;
@@ -351,7 +220,7 @@ int PrintEvents(THistoryReader& reader, const Options& o, const THistorySite& si
   const THistoryAnswer<std::vector<THistoryEvent>> events =
       reader.Events(site.SiteId, o.FromMs, o.ToMs);
   if (!events.Ok()) return Fail(events.Result.Message);
-  const Printer printer(o, site);
+  const HistoryPrinter printer(o.Format, site, o.Quantities);
   printer.EventsHeader();
   for (const THistoryEvent& e : events.Value) {
     // Events of the site as a whole (link, busy) concern every frequency.
