@@ -39,19 +39,17 @@ class SimTimeline : public ::testing::Test {
     }
     return events;
   }
-  // Frames received on `client` until `count` have arrived (fewer on time-out).
-  static std::vector<QByteArray> Frames(SimClient& client, size_t count) {
-    std::vector<QByteArray> frames;
-    while (frames.size() < count) {
-      const auto f = client.WaitFor(14);
-      if (!f) break;
-      frames.push_back(*f);
-    }
-    return frames;
+  // Starts the simulator with a timeline of `text` and logs in to its device.
+  void StartAndLogIn(const QByteArray& text) {
+    const QString timeline = WriteFile(QStringLiteral("timeline.txt"), text);
+    ASSERT_TRUE(sim_.Start({QStringLiteral("--timeline"), timeline})) << sim_.error().toStdString();
+    ASSERT_TRUE(client_.Connect(sim_.device().DataPort));
+    ASSERT_EQ(client_.Login("qv7300"), 2);
   }
 
   QTemporaryDir dir_;
   SimProcess sim_;
+  SimClient client_;
 };
 
 void ExpectModelValues(const QByteArray& f) {
@@ -64,24 +62,20 @@ void ExpectModelValues(const QByteArray& f) {
 }
 
 TEST_F(SimTimeline, ForcedValuesAppearFromTheirSecondOnAndResetEndsThem) {
-  const QString timeline = WriteFile(QStringLiteral("faults.txt"),
-                                     "# carrier and audio faults\n"
-                                     "1 rf 5\n"
-                                     "1 mpx 90\n"
-                                     "1\tpilot 0.5\n"
-                                     "1 rds 0.25\n"
-                                     "1 rdsPresent 0\r\n"
-                                     "1 stereo 0\n"
-                                     "1 left -40\n"
-                                     "1 right -45.5\n"
-                                     "1 multipath 60\n"
-                                     "\n"
-                                     "2 all reset\n");
-  ASSERT_TRUE(sim_.Start({QStringLiteral("--timeline"), timeline})) << sim_.error().toStdString();
-  SimClient client;
-  ASSERT_TRUE(client.Connect(sim_.device().DataPort));
-  ASSERT_EQ(client.Login("qv7300"), 2);
-  const std::vector<QByteArray> frames = Frames(client, 150);  // 3 s at 50 frames a second
+  StartAndLogIn(
+      "# carrier and audio faults\n"
+      "1 rf 5\n"
+      "1 mpx 90\n"
+      "1\tpilot 0.5\n"
+      "1 rds 0.25\n"
+      "1 rdsPresent 0\r\n"
+      "1 stereo 0\n"
+      "1 left -40\n"
+      "1 right -45.5\n"
+      "1 multipath 60\n"
+      "\n"
+      "2 all reset\n");
+  const std::vector<QByteArray> frames = client_.WaitForMany(14, 150);  // 3 s at 50 frames a second
   ASSERT_EQ(frames.size(), 150u);
 
   const std::vector<QJsonObject> events = TimelineEvents();
@@ -131,27 +125,23 @@ TEST_F(SimTimeline, ForcedValuesAppearFromTheirSecondOnAndResetEndsThem) {
 }
 
 TEST_F(SimTimeline, PiAndPsItemsFollowTheTimelineAndStopWithoutRds) {
-  const QString timeline = WriteFile(QStringLiteral("rds.txt"),
-                                     "1 pi d3c3\n"
-                                     "1 ps NEW ONE  \n"
-                                     "2.5 rdsPresent 0\n");
-  ASSERT_TRUE(sim_.Start({QStringLiteral("--timeline"), timeline})) << sim_.error().toStdString();
-  SimClient client;
-  ASSERT_TRUE(client.Connect(sim_.device().DataPort));
-  ASSERT_EQ(client.Login("qv7300"), 2);
+  StartAndLogIn(
+      "1 pi d3c3\n"
+      "1 ps NEW ONE  \n"
+      "2.5 rdsPresent 0\n");
   std::optional<QByteArray> frame;
   ASSERT_TRUE(WaitUntil(
       [&] {
-        frame = client.WaitFor(14, 100);
+        frame = client_.WaitFor(14, 100);
         return frame && (uint8_t((*frame)[kFlags]) & 4) == 0;
       },
       10000));
-  const size_t rdsEnded = client.messages().size();
-  Frames(client, 75);  // 1.5 s, in which PI and PS would come at least once each
+  const size_t rdsEnded = client_.messages().size();
+  client_.WaitForMany(14, 75);  // 1.5 s, in which PI and PS would come at least once each
 
   std::vector<QByteArray> pi, ps;
-  for (size_t i = 0; i < client.messages().size(); ++i) {
-    const QByteArray& m = client.messages()[i];
+  for (size_t i = 0; i < client_.messages().size(); ++i) {
+    const QByteArray& m = client_.messages()[i];
     const int id = uint8_t(m[0]);
     if (id != 15 && id != 16) continue;
     EXPECT_LT(i, rdsEnded) << "an RDS item after the RDS flag went off";
@@ -179,7 +169,8 @@ TEST_F(SimTimeline, ADeviceOfTheFleetFileHasItsOwnTimeline) {
     SimClient client;
     ASSERT_TRUE(client.Connect(sim_.device(i).DataPort));
     ASSERT_EQ(client.Login("qv7300"), 2);
-    for (const QByteArray& f : Frames(client, 10)) EXPECT_EQ(RealAt(f, kRf), expected[i]) << i;
+    for (const QByteArray& f : client.WaitForMany(14, 10))
+      EXPECT_EQ(RealAt(f, kRf), expected[i]) << i;
   }
 }
 
