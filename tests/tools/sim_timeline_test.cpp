@@ -155,6 +155,22 @@ TEST_F(SimTimeline, PiAndPsItemsFollowTheTimelineAndStopWithoutRds) {
   EXPECT_EQ(ps.back().mid(1, 8), QByteArray("NEW ONE "));
 }
 
+TEST_F(SimTimeline, TimeCountsFromTheDevicesFirstLoginAcrossSessions) {
+  StartAndLogIn("1 rf 5\n");
+  ASSERT_NE(RealAt(*client_.WaitFor(14), kRf), 5.f);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::optional<QByteArray> f = client_.WaitFor(14, 100);
+    return f && RealAt(*f, kRf) == 5.f;
+  }));
+  client_.socket().disconnectFromHost();
+  SimClient next;
+  ASSERT_TRUE(next.Connect(sim_.device().DataPort));
+  int code = -1;
+  ASSERT_TRUE(WaitUntil([&] { return (code = next.Login("qv7300")) == 2; }, 20000)) << code;
+  // A clock of the session would give it a second of the model's values first.
+  for (const QByteArray& f : next.WaitForMany(14, 10)) EXPECT_EQ(RealAt(f, kRf), 5.f);
+}
+
 TEST_F(SimTimeline, ADeviceOfTheFleetFileHasItsOwnTimeline) {
   const QString everyDevice = WriteFile(QStringLiteral("all.txt"), "0 rf 11\n");
   WriteFile(QStringLiteral("own.txt"), "0 rf 22\n0 pi ABCD\n");
