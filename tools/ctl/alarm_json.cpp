@@ -1,8 +1,7 @@
 #include "tools/ctl/alarm_json.h"
 
-#include <QDateTime>
-
 #include "supervise/alarm_texts.h"
+#include "tools/ctl/time_arg.h"
 
 namespace qvctl {
 
