@@ -1,8 +1,10 @@
 #include "settings/settings_pages.h"
 
 #include <cmath>
+#include <functional>
 
 #include "client/translation.h"
+#include "settings/retention_days.h"
 
 namespace qv {
 namespace {
@@ -10,8 +12,8 @@ namespace {
 // Reads and writes one field the way its control shows it.
 struct TBinding {
   TSettingsField Field;
-  QVariant (*Get)(const TConfigData&);
-  void (*Set)(TConfigData&, const QVariant&);
+  std::function<QVariant(const TConfigData&)> Get;
+  std::function<void(TConfigData&, const QVariant&)> Set;
 };
 
 template <int I>
@@ -78,84 +80,134 @@ TBinding Player(const char* control) {
           }};
 }
 
+TBinding Threshold(const char* control, TAlarmKind kind, double TAlarmRule::*field) {
+  return {{control, spAlarms, TControlKind::Decimal},
+          [=](const TConfigData& c) { return QVariant(c.Alarms.Rule(kind).*field); },
+          [=](TConfigData& c, const QVariant& v) { c.Alarms.Rule(kind).*field = v.toDouble(); }};
+}
+
+TBinding Seconds(const char* control, TAlarmKind kind, int32_t TAlarmRule::*field) {
+  return {{control, spAlarms, TControlKind::Decimal},
+          [=](const TConfigData& c) { return QVariant(c.Alarms.Rule(kind).*field / 1000.0); },
+          [=](TConfigData& c, const QVariant& v) {
+            c.Alarms.Rule(kind).*field = int32_t(std::llround(v.toDouble() * 1000.0));
+          }};
+}
+
+void AddAlarmBindings(std::vector<TBinding>& bindings) {
+  for (const TAlarmRow& row : AlarmRows()) {
+    if (row.On) bindings.push_back(Threshold(row.On, row.Kind, &TAlarmRule::On));
+    if (row.Off) bindings.push_back(Threshold(row.Off, row.Kind, &TAlarmRule::Off));
+    bindings.push_back(Seconds(row.TimeOn, row.Kind, &TAlarmRule::TimeOnMs));
+    bindings.push_back(Seconds(row.TimeOff, row.Kind, &TAlarmRule::TimeOffMs));
+  }
+  bindings.push_back(
+      {{"cbNotifications", spAlarms, TControlKind::Check},
+       [](const TConfigData& c) { return QVariant(c.Alarms.Notifications); },
+       [](TConfigData& c, const QVariant& v) { c.Alarms.Notifications = v.toBool(); }});
+}
+
+void AddHistoryBindings(std::vector<TBinding>& bindings) {
+  static constexpr std::array<int64_t THistoryRetention::*, kHistoryResolutionCount> kFields = {
+      &THistoryRetention::Rows10sMs, &THistoryRetention::Rows1minMs,
+      &THistoryRetention::Rows15minMs};
+  for (size_t i = 0; i < kFields.size(); ++i) {
+    const auto field = kFields[i];
+    bindings.push_back(
+        {{RetentionRows()[i].Control, spHistory, TControlKind::Number, kMinRetentionDays,
+          kMaxRetentionDays},
+         [=](const TConfigData& c) { return QVariant(RetentionDays(c.History.*field)); },
+         [=](TConfigData& c, const QVariant& v) { c.History.*field = RetentionMs(v.toInt()); }});
+  }
+}
+
 const std::vector<TBinding>& Bindings() {
-  static const std::vector<TBinding> bindings = {
-      // Common Visuals
-      Choice<&TConfigData::LedTheme>("cbLedTheme", spCommonVisuals),
-      Swatch<viBackground>("sbBackground", spCommonVisuals),
-      Swatch<viGrid>("sbGrid", spCommonVisuals),
-      Swatch<viCursor>("sbCursor", spCommonVisuals),
-      Swatch<viAxis>("sbAxis", spCommonVisuals),
-      {{"edLineWidth", spCommonVisuals, TControlKind::Number, 1, 5},
-       [](const TConfigData& c) { return QVariant(int(c.Visuals[viLineWidth].Color)); },
-       [](TConfigData& c, const QVariant& v) { c.Visuals[viLineWidth].Color = v.toInt(); }},
-      // Band Analyzer
-      Megahertz<&TConfigData::ScanFrom>("edFrom", spBandAnalyzer),
-      Megahertz<&TConfigData::ScanTo>("edTo", spBandAnalyzer),
-      Number<&TConfigData::ScanStep>("tbStep", spBandAnalyzer, 1, 3),
-      Choice<&TConfigData::ZoomMode>("cboxZoom", spBandAnalyzer),
-      Swatch<viBandBorder>("btnBandBorderColor", spBandAnalyzer),
-      Shown<viBandBorder>("cbBandBorder", spBandAnalyzer),
-      Swatch<viBandFill>("btnBandFillColor", spBandAnalyzer),
-      Shown<viBandFill>("cbBandFill", spBandAnalyzer),
-      Check<&TConfigData::BandSmooth>("cbSmooth", spBandAnalyzer),
-      Swatch<viBalloonBorder>("btnBalloonBorder", spBandAnalyzer),
-      Swatch<viBalloonText>("btnBalloonText", spBandAnalyzer),
-      Swatch<viBalloonInactive>("btnBalloonInactive", spBandAnalyzer),
-      Swatch<viBalloonActive>("btnBalloonActive", spBandAnalyzer),
-      Check<&TConfigData::ShowBalloons>("cbBalloons", spBandAnalyzer),
-      Check<&TConfigData::ValuesOnCursors>("cbValuesOnMarkers", spBandAnalyzer),
-      Check<&TConfigData::ShowDateTime>("cbShowDateTime", spBandAnalyzer),
-      // FM Spectrum
-      Swatch<viMpx>("sbMPX", spFmSpectrum),
-      Shown<viMpx>("cbMPX", spFmSpectrum),
-      Swatch<viMpxPos>("sbMPXPos", spFmSpectrum),
-      Shown<viMpxPos>("cbMPXPos", spFmSpectrum),
-      Swatch<viMpxNeg>("sbMPXNeg", spFmSpectrum),
-      Shown<viMpxNeg>("cbMPXNeg", spFmSpectrum),
-      Swatch<viMpxMean>("sbMPXMean", spFmSpectrum),
-      Shown<viMpxMean>("cbMPXMean", spFmSpectrum),
-      Swatch<viMpxMin>("sbMPXMin", spFmSpectrum),
-      Shown<viMpxMin>("cbMPXMin", spFmSpectrum),
-      Swatch<viLeft>("sbLEFT", spFmSpectrum),
-      Shown<viLeft>("cbLEFT", spFmSpectrum),
-      Swatch<viRight>("sbRIGHT", spFmSpectrum),
-      Shown<viRight>("cbRIGHT", spFmSpectrum),
-      Swatch<viRfLevel>("sbRF", spFmSpectrum),
-      Shown<viRfLevel>("cbRF", spFmSpectrum),
-      Swatch<viMultipath>("sbMULTIPATH", spFmSpectrum),
-      Shown<viMultipath>("cbMULTIPATH", spFmSpectrum),
-      Swatch<viPilot>("sbPILOT", spFmSpectrum),
-      Shown<viPilot>("cbPILOT", spFmSpectrum),
-      Swatch<viRds>("sbRDS", spFmSpectrum),
-      Shown<viRds>("cbRDS", spFmSpectrum),
-      // Audio Manager
-      Number<&TConfigData::StreamPort>("edStreamPort", spAudioManager, 1024, 65000),
-      Player<true>("rbDefPlayer"),
-      Player<false>("rbSelPlayer"),
-      {{"edPlayer", spAudioManager, TControlKind::Text},
-       [](const TConfigData& c) { return QVariant(c.PlayerPath); },
-       [](TConfigData& c, const QVariant& v) { c.PlayerPath = CutToMaxTextLength(v.toString()); }},
-      // Map
-      Placed<1>("rbMapBottom"),
-      Placed<0>("rbMapRight"),
-      // Language
-      {{"cbLanguages", spLanguage, TControlKind::Language},
-       [](const TConfigData& c) { return QVariant(c.Language); },
-       [](TConfigData& c, const QVariant& v) { c.Language = v.toString(); }},
-  };
+  static const std::vector<TBinding> bindings = [] {
+    std::vector<TBinding> table = {
+        // Common Visuals
+        Choice<&TConfigData::LedTheme>("cbLedTheme", spCommonVisuals),
+        Swatch<viBackground>("sbBackground", spCommonVisuals),
+        Swatch<viGrid>("sbGrid", spCommonVisuals),
+        Swatch<viCursor>("sbCursor", spCommonVisuals),
+        Swatch<viAxis>("sbAxis", spCommonVisuals),
+        {{"edLineWidth", spCommonVisuals, TControlKind::Number, 1, 5},
+         [](const TConfigData& c) { return QVariant(int(c.Visuals[viLineWidth].Color)); },
+         [](TConfigData& c, const QVariant& v) { c.Visuals[viLineWidth].Color = v.toInt(); }},
+        // Band Analyzer
+        Megahertz<&TConfigData::ScanFrom>("edFrom", spBandAnalyzer),
+        Megahertz<&TConfigData::ScanTo>("edTo", spBandAnalyzer),
+        Number<&TConfigData::ScanStep>("tbStep", spBandAnalyzer, 1, 3),
+        Choice<&TConfigData::ZoomMode>("cboxZoom", spBandAnalyzer),
+        Swatch<viBandBorder>("btnBandBorderColor", spBandAnalyzer),
+        Shown<viBandBorder>("cbBandBorder", spBandAnalyzer),
+        Swatch<viBandFill>("btnBandFillColor", spBandAnalyzer),
+        Shown<viBandFill>("cbBandFill", spBandAnalyzer),
+        Check<&TConfigData::BandSmooth>("cbSmooth", spBandAnalyzer),
+        Swatch<viBalloonBorder>("btnBalloonBorder", spBandAnalyzer),
+        Swatch<viBalloonText>("btnBalloonText", spBandAnalyzer),
+        Swatch<viBalloonInactive>("btnBalloonInactive", spBandAnalyzer),
+        Swatch<viBalloonActive>("btnBalloonActive", spBandAnalyzer),
+        Check<&TConfigData::ShowBalloons>("cbBalloons", spBandAnalyzer),
+        Check<&TConfigData::ValuesOnCursors>("cbValuesOnMarkers", spBandAnalyzer),
+        Check<&TConfigData::ShowDateTime>("cbShowDateTime", spBandAnalyzer),
+        // FM Spectrum
+        Swatch<viMpx>("sbMPX", spFmSpectrum),
+        Shown<viMpx>("cbMPX", spFmSpectrum),
+        Swatch<viMpxPos>("sbMPXPos", spFmSpectrum),
+        Shown<viMpxPos>("cbMPXPos", spFmSpectrum),
+        Swatch<viMpxNeg>("sbMPXNeg", spFmSpectrum),
+        Shown<viMpxNeg>("cbMPXNeg", spFmSpectrum),
+        Swatch<viMpxMean>("sbMPXMean", spFmSpectrum),
+        Shown<viMpxMean>("cbMPXMean", spFmSpectrum),
+        Swatch<viMpxMin>("sbMPXMin", spFmSpectrum),
+        Shown<viMpxMin>("cbMPXMin", spFmSpectrum),
+        Swatch<viLeft>("sbLEFT", spFmSpectrum),
+        Shown<viLeft>("cbLEFT", spFmSpectrum),
+        Swatch<viRight>("sbRIGHT", spFmSpectrum),
+        Shown<viRight>("cbRIGHT", spFmSpectrum),
+        Swatch<viRfLevel>("sbRF", spFmSpectrum),
+        Shown<viRfLevel>("cbRF", spFmSpectrum),
+        Swatch<viMultipath>("sbMULTIPATH", spFmSpectrum),
+        Shown<viMultipath>("cbMULTIPATH", spFmSpectrum),
+        Swatch<viPilot>("sbPILOT", spFmSpectrum),
+        Shown<viPilot>("cbPILOT", spFmSpectrum),
+        Swatch<viRds>("sbRDS", spFmSpectrum),
+        Shown<viRds>("cbRDS", spFmSpectrum),
+        // Audio Manager
+        Number<&TConfigData::StreamPort>("edStreamPort", spAudioManager, 1024, 65000),
+        Player<true>("rbDefPlayer"),
+        Player<false>("rbSelPlayer"),
+        {{"edPlayer", spAudioManager, TControlKind::Text},
+         [](const TConfigData& c) { return QVariant(c.PlayerPath); },
+         [](TConfigData& c, const QVariant& v) {
+           c.PlayerPath = CutToMaxTextLength(v.toString());
+         }},
+        // Map
+        Placed<1>("rbMapBottom"),
+        Placed<0>("rbMapRight"),
+        // Language
+        {{"cbLanguages", spLanguage, TControlKind::Language},
+         [](const TConfigData& c) { return QVariant(c.Language); },
+         [](TConfigData& c, const QVariant& v) { c.Language = v.toString(); }},
+    };
+    AddAlarmBindings(table);
+    AddHistoryBindings(table);
+    return table;
+  }();
   return bindings;
 }
 
 }  // namespace
 
-const std::array<TSettingsPageInfo, 6>& SettingsPages() {
-  static const std::array<TSettingsPageInfo, 6> pages = {{
+const std::array<TSettingsPageInfo, 8>& SettingsPages() {
+  static const std::array<TSettingsPageInfo, 8> pages = {{
       {spCommonVisuals, TranslatableText("Common Visuals")},
       {spBandAnalyzer, TranslatableText("Band Analyzer")},
       {spFmSpectrum, TranslatableText("FM Spectrum")},
       {spAudioManager, TranslatableText("Audio Manager")},
       {spMap, TranslatableText("Map")},
+      {spAlarms, TranslatableText("Alarms")},
+      {spHistory, TranslatableText("History")},
       {spLanguage, TranslatableText("Language")},
   }};
   return pages;
@@ -170,6 +222,31 @@ const std::vector<TSettingsField>& SettingsFields() {
   return fields;
 }
 
+const std::vector<TAlarmRow>& AlarmRows() {
+  static const std::vector<TAlarmRow> rows = {
+      {TAlarmKind::Carrier, "edCarrierOn", "edCarrierOff", "edCarrierTimeOn", "edCarrierTimeOff"},
+      {TAlarmKind::Overmodulation, "edOvermodulationOn", "edOvermodulationOff",
+       "edOvermodulationTimeOn", "edOvermodulationTimeOff"},
+      {TAlarmKind::Pilot, "edPilotOn", "edPilotOff", "edPilotTimeOn", "edPilotTimeOff"},
+      {TAlarmKind::Rds, "edRdsOn", "edRdsOff", "edRdsTimeOn", "edRdsTimeOff"},
+      {TAlarmKind::Pi, nullptr, nullptr, "edPiTimeOn", "edPiTimeOff"},
+      {TAlarmKind::Ps, nullptr, nullptr, "edPsTimeOn", "edPsTimeOff"},
+      {TAlarmKind::Silence, "edSilenceOn", "edSilenceOff", "edSilenceTimeOn", "edSilenceTimeOff"},
+      {TAlarmKind::Multipath, "edMultipathOn", "edMultipathOff", "edMultipathTimeOn",
+       "edMultipathTimeOff"},
+  };
+  return rows;
+}
+
+const std::array<TRetentionRow, kHistoryResolutionCount>& RetentionRows() {
+  static const std::array<TRetentionRow, kHistoryResolutionCount> rows = {{
+      {"edRows10sDays", TranslatableText("10-second rows")},
+      {"edRows1minDays", TranslatableText("1-minute rows")},
+      {"edRows15minDays", TranslatableText("15-minute rows")},
+  }};
+  return rows;
+}
+
 QVariantMap ControlValues(const TConfigData& config) {
   QVariantMap values;
   for (const TBinding& b : Bindings())
@@ -182,6 +259,7 @@ void StoreControlValues(const QVariantMap& values, TConfigData& config) {
     const auto it = values.constFind(QString::fromLatin1(b.Field.Control));
     if (it != values.constEnd()) b.Set(config, *it);
   }
+  config.Alarms = ClampAlarmConfig(config.Alarms);
 }
 
 void RestorePageDefaults(TConfigData& config, int tag) {

@@ -26,6 +26,7 @@
 #include "gui/common/mnemonics.h"
 #include "gui/widgets/led_matrix.h"
 #include "gui/widgets/timered_form.h"
+#include "settings/retention_days.h"
 
 namespace qv {
 namespace {
@@ -122,7 +123,8 @@ TSettingsForm::TSettingsForm(const TConfigData& config, QWidget* parent,
   const std::function<QWidget*()> builders[] = {
       [this] { return BuildCommonVisuals(); }, [this] { return BuildBandAnalyzer(); },
       [this] { return BuildFmSpectrum(); },    [this] { return BuildAudioManager(); },
-      [this] { return BuildMap(); },           [this] { return BuildLanguage(); }};
+      [this] { return BuildMap(); },           [this] { return BuildAlarms(); },
+      [this] { return BuildHistory(); },       [this] { return BuildLanguage(); }};
   QSet<QChar> frameLetters;
   DefaultButton()->setText(WithMnemonic(DefaultButton()->text(), frameLetters));
   for (size_t i = 0; i < SettingsPages().size(); ++i) {
@@ -369,6 +371,69 @@ QWidget* TSettingsForm::BuildMap() {
   return page;
 }
 
+QWidget* TSettingsForm::BuildAlarms() {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setVerticalSpacing(4);
+  const QString columns[] = {Translate("Raise at"), Translate("Clear at"), QString(),
+                             Translate("Raise after"), Translate("Clear after")};
+  for (int column = 0; column < 5; ++column) {
+    auto* header = new QLabel(columns[column]);
+    header->setAlignment(Qt::AlignCenter);
+    grid->addWidget(header, 0, column + 1);
+  }
+  const auto edit = [](const char* name, double minimum, double maximum, const QString& caption) {
+    auto* spin = Named(new QDoubleSpinBox, name);
+    spin->setDecimals(kAlarmDecimals);
+    spin->setRange(minimum, maximum);
+    spin->setAccessibleName(caption);
+    return spin;
+  };
+  const double maxSeconds = kMaxAlarmTimeMs / 1000.0;
+  const QString seconds = Translate("s");
+  int row = 1;
+  for (const TAlarmRow& r : AlarmRows()) {
+    const QString kind = Translate(AlarmKindCaption(r.Kind));
+    grid->addWidget(new QLabel(kind), row, 0);
+    if (r.On) {
+      const TAlarmThresholdRange range = AlarmThresholdRange(r.Kind);
+      grid->addWidget(edit(r.On, range.Min, range.Max, kind + u' ' + columns[0]), row, 1);
+      grid->addWidget(edit(r.Off, range.Min, range.Max, kind + u' ' + columns[1]), row, 2);
+      grid->addWidget(new QLabel(QString::fromUtf8(range.Unit)), row, 3);
+    }
+    grid->addWidget(edit(r.TimeOn, 0, maxSeconds, kind + u' ' + columns[3]), row, 4);
+    grid->addWidget(edit(r.TimeOff, 0, maxSeconds, kind + u' ' + columns[4]), row, 5);
+    grid->addWidget(new QLabel(seconds), row, 6);
+    ++row;
+  }
+  grid->addWidget(Check("cbNotifications", Translate("Desktop notifications")), row, 0, 1, 7);
+  grid->setColumnStretch(0, 1);
+  grid->setRowStretch(row + 1, 1);
+  return page;
+}
+
+QWidget* TSettingsForm::BuildHistory() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* group = new QGroupBox(Translate("Keep the history's rows for"));
+  auto* grid = new QGridLayout(group);
+  int row = 0;
+  for (const TRetentionRow& r : RetentionRows()) {
+    auto* days = Named(new QSpinBox, r.Control);
+    days->setRange(kMinRetentionDays, kMaxRetentionDays);
+    grid->addWidget(BuddyLabel(Translate(r.Caption), days), row, 0);
+    grid->addWidget(days, row, 1);
+    grid->addWidget(new QLabel(Translate("days")), row, 2);
+    ++row;
+  }
+  grid->setColumnStretch(3, 1);
+  layout->addWidget(group);
+  layout->addStretch();
+  return page;
+}
+
 QWidget* TSettingsForm::BuildLanguage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
@@ -431,6 +496,7 @@ void TSettingsForm::LoadFromConfig(const TConfigData& config) {
         }
         break;
       case TControlKind::Megahertz:
+      case TControlKind::Decimal:
         static_cast<QDoubleSpinBox*>(control)->setValue(value.toDouble());
         break;
       case TControlKind::Choice:
@@ -476,6 +542,7 @@ QVariantMap TSettingsForm::ReadControls() const {
         }
         break;
       case TControlKind::Megahertz:
+      case TControlKind::Decimal:
         value = static_cast<const QDoubleSpinBox*>(control)->value();
         break;
       case TControlKind::Choice:
