@@ -375,13 +375,24 @@ QWidget* TSettingsForm::BuildAlarms() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(4);
-  const QString columns[] = {Translate("Raise at"), Translate("Clear at"), QString(),
-                             Translate("Raise after"), Translate("Clear after")};
-  for (int column = 0; column < 5; ++column) {
-    auto* header = new QLabel(columns[column]);
-    header->setAlignment(Qt::AlignCenter);
-    grid->addWidget(header, 0, column + 1);
+  // Two header rows: "Threshold" over the raise and clear thresholds and their unit, "Time (s)"
+  // over the raise and clear times.
+  const QString threshold = Translate("Threshold");
+  const QString time = Translate("Time (s)");
+  const QString raising = Translate("Raising");
+  const QString clearing = Translate("Clearing");
+  const auto header = [grid](const QString& text, int row, int column, int span) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    grid->addWidget(label, row, column, 1, span);
+  };
+  header(threshold, 0, 1, 2);
+  header(time, 0, 4, 2);
+  for (int column : {1, 4}) {
+    header(raising, 1, column, 1);
+    header(clearing, 1, column + 1, 1);
   }
   const auto edit = [](const char* name, double minimum, double maximum, const QString& caption) {
     auto* spin = Named(new QDoubleSpinBox, name);
@@ -391,23 +402,24 @@ QWidget* TSettingsForm::BuildAlarms() {
     return spin;
   };
   const double maxSeconds = kMaxAlarmTimeMs / 1000.0;
-  const QString seconds = Translate("s");
-  int row = 1;
+  int row = 2;
   for (const TAlarmRow& r : AlarmRows()) {
     const QString kind = Translate(AlarmKindCaption(r.Kind));
+    const auto name = [&kind](const QString& group, const QString& what) {
+      return kind + QStringLiteral(": ") + group + QStringLiteral(", ") + what;
+    };
     grid->addWidget(new QLabel(kind), row, 0);
     if (r.On) {
       const TAlarmThresholdRange range = AlarmThresholdRange(r.Kind);
-      grid->addWidget(edit(r.On, range.Min, range.Max, kind + u' ' + columns[0]), row, 1);
-      grid->addWidget(edit(r.Off, range.Min, range.Max, kind + u' ' + columns[1]), row, 2);
+      grid->addWidget(edit(r.On, range.Min, range.Max, name(threshold, raising)), row, 1);
+      grid->addWidget(edit(r.Off, range.Min, range.Max, name(threshold, clearing)), row, 2);
       grid->addWidget(new QLabel(QString::fromUtf8(range.Unit)), row, 3);
     }
-    grid->addWidget(edit(r.TimeOn, 0, maxSeconds, kind + u' ' + columns[3]), row, 4);
-    grid->addWidget(edit(r.TimeOff, 0, maxSeconds, kind + u' ' + columns[4]), row, 5);
-    grid->addWidget(new QLabel(seconds), row, 6);
+    grid->addWidget(edit(r.TimeOn, 0, maxSeconds, name(time, raising)), row, 4);
+    grid->addWidget(edit(r.TimeOff, 0, maxSeconds, name(time, clearing)), row, 5);
     ++row;
   }
-  grid->addWidget(Check("cbNotifications", Translate("Desktop notifications")), row, 0, 1, 7);
+  grid->addWidget(Check("cbNotifications", Translate("Desktop notifications")), row, 0, 1, 6);
   grid->setColumnStretch(0, 1);
   grid->setRowStretch(row + 1, 1);
   return page;

@@ -168,8 +168,7 @@ TEST_P(PageDefaultsTest, DefaultResetsOnlyTheActivePage) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageDefaultsTest,
                          ::testing::Values(spCommonVisuals, spBandAnalyzer, spFmSpectrum,
-                                           spAudioManager, spMap, spAlarms, spHistory,
-                                           spLanguage));
+                                           spAudioManager, spMap, spAlarms, spHistory, spLanguage));
 
 TEST_F(SettingsFormTest, ChangesSurviveTheSettingsFile) {
   QTemporaryDir dir;
@@ -217,12 +216,12 @@ TEST_F(SettingsFormTest, AlarmsAndHistoryPagesShowAndStoreTheirSettings) {
   EXPECT_EQ(Control<QSpinBox>("edRows15minDays")->value(), 3653);
   EXPECT_EQ(form_->findChild<QWidget*>(QStringLiteral("edPiOn")), nullptr);
   EXPECT_EQ(form_->findChild<QWidget*>(QStringLiteral("edLinkTimeOn")), nullptr);
-  QStringList units;
+  QStringList texts;  // the units and the header of the times
   form_->SelectPageByTag(spAlarms);
   for (const QLabel* label : form_->Pages()->currentWidget()->findChildren<QLabel*>())
-    units << label->text();
-  for (const char* unit : {"dB\u00B5V", "%", "kHz", "dB", "s"})
-    EXPECT_TRUE(units.contains(QString::fromUtf8(unit))) << unit;
+    texts << label->text();
+  for (const char* unit : {"dB\u00B5V", "%", "kHz", "dB", "Time (s)"})
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(unit))) << unit;
 
   Control<QDoubleSpinBox>("edCarrierOn")->setValue(27.5);
   Control<QDoubleSpinBox>("edCarrierOff")->setValue(26.0);  // on the raising side of 27.5
