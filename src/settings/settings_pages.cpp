@@ -94,7 +94,8 @@ TBinding Seconds(const char* control, TAlarmKind kind, int32_t TAlarmRule::*fiel
           }};
 }
 
-void AddAlarmBindings(std::vector<TBinding>& bindings) {
+// The bindings of the first six pages followed by those of the "Alarms" and "History" pages.
+std::vector<TBinding> WithAlarmsAndHistory(std::vector<TBinding> bindings) {
   for (const TAlarmRow& row : AlarmRows()) {
     if (row.On) bindings.push_back(Threshold(row.On, row.Kind, &TAlarmRule::On));
     if (row.Off) bindings.push_back(Threshold(row.Off, row.Kind, &TAlarmRule::Off));
@@ -105,95 +106,82 @@ void AddAlarmBindings(std::vector<TBinding>& bindings) {
       {{"cbNotifications", spAlarms, TControlKind::Check},
        [](const TConfigData& c) { return QVariant(c.Alarms.Notifications); },
        [](TConfigData& c, const QVariant& v) { c.Alarms.Notifications = v.toBool(); }});
-}
-
-void AddHistoryBindings(std::vector<TBinding>& bindings) {
-  static constexpr std::array<int64_t THistoryRetention::*, kHistoryResolutionCount> kFields = {
-      &THistoryRetention::Rows10sMs, &THistoryRetention::Rows1minMs,
-      &THistoryRetention::Rows15minMs};
-  for (size_t i = 0; i < kFields.size(); ++i) {
-    const auto field = kFields[i];
+  for (const TRetentionRow& row : RetentionRows()) {
+    const auto field = row.Field;
     bindings.push_back(
-        {{RetentionRows()[i].Control, spHistory, TControlKind::Number, kMinRetentionDays,
-          kMaxRetentionDays},
+        {{row.Control, spHistory, TControlKind::Number, kMinRetentionDays, kMaxRetentionDays},
          [=](const TConfigData& c) { return QVariant(RetentionDays(c.History.*field)); },
          [=](TConfigData& c, const QVariant& v) { c.History.*field = RetentionMs(v.toInt()); }});
   }
+  return bindings;
 }
 
 const std::vector<TBinding>& Bindings() {
-  static const std::vector<TBinding> bindings = [] {
-    std::vector<TBinding> table = {
-        // Common Visuals
-        Choice<&TConfigData::LedTheme>("cbLedTheme", spCommonVisuals),
-        Swatch<viBackground>("sbBackground", spCommonVisuals),
-        Swatch<viGrid>("sbGrid", spCommonVisuals),
-        Swatch<viCursor>("sbCursor", spCommonVisuals),
-        Swatch<viAxis>("sbAxis", spCommonVisuals),
-        {{"edLineWidth", spCommonVisuals, TControlKind::Number, 1, 5},
-         [](const TConfigData& c) { return QVariant(int(c.Visuals[viLineWidth].Color)); },
-         [](TConfigData& c, const QVariant& v) { c.Visuals[viLineWidth].Color = v.toInt(); }},
-        // Band Analyzer
-        Megahertz<&TConfigData::ScanFrom>("edFrom", spBandAnalyzer),
-        Megahertz<&TConfigData::ScanTo>("edTo", spBandAnalyzer),
-        Number<&TConfigData::ScanStep>("tbStep", spBandAnalyzer, 1, 3),
-        Choice<&TConfigData::ZoomMode>("cboxZoom", spBandAnalyzer),
-        Swatch<viBandBorder>("btnBandBorderColor", spBandAnalyzer),
-        Shown<viBandBorder>("cbBandBorder", spBandAnalyzer),
-        Swatch<viBandFill>("btnBandFillColor", spBandAnalyzer),
-        Shown<viBandFill>("cbBandFill", spBandAnalyzer),
-        Check<&TConfigData::BandSmooth>("cbSmooth", spBandAnalyzer),
-        Swatch<viBalloonBorder>("btnBalloonBorder", spBandAnalyzer),
-        Swatch<viBalloonText>("btnBalloonText", spBandAnalyzer),
-        Swatch<viBalloonInactive>("btnBalloonInactive", spBandAnalyzer),
-        Swatch<viBalloonActive>("btnBalloonActive", spBandAnalyzer),
-        Check<&TConfigData::ShowBalloons>("cbBalloons", spBandAnalyzer),
-        Check<&TConfigData::ValuesOnCursors>("cbValuesOnMarkers", spBandAnalyzer),
-        Check<&TConfigData::ShowDateTime>("cbShowDateTime", spBandAnalyzer),
-        // FM Spectrum
-        Swatch<viMpx>("sbMPX", spFmSpectrum),
-        Shown<viMpx>("cbMPX", spFmSpectrum),
-        Swatch<viMpxPos>("sbMPXPos", spFmSpectrum),
-        Shown<viMpxPos>("cbMPXPos", spFmSpectrum),
-        Swatch<viMpxNeg>("sbMPXNeg", spFmSpectrum),
-        Shown<viMpxNeg>("cbMPXNeg", spFmSpectrum),
-        Swatch<viMpxMean>("sbMPXMean", spFmSpectrum),
-        Shown<viMpxMean>("cbMPXMean", spFmSpectrum),
-        Swatch<viMpxMin>("sbMPXMin", spFmSpectrum),
-        Shown<viMpxMin>("cbMPXMin", spFmSpectrum),
-        Swatch<viLeft>("sbLEFT", spFmSpectrum),
-        Shown<viLeft>("cbLEFT", spFmSpectrum),
-        Swatch<viRight>("sbRIGHT", spFmSpectrum),
-        Shown<viRight>("cbRIGHT", spFmSpectrum),
-        Swatch<viRfLevel>("sbRF", spFmSpectrum),
-        Shown<viRfLevel>("cbRF", spFmSpectrum),
-        Swatch<viMultipath>("sbMULTIPATH", spFmSpectrum),
-        Shown<viMultipath>("cbMULTIPATH", spFmSpectrum),
-        Swatch<viPilot>("sbPILOT", spFmSpectrum),
-        Shown<viPilot>("cbPILOT", spFmSpectrum),
-        Swatch<viRds>("sbRDS", spFmSpectrum),
-        Shown<viRds>("cbRDS", spFmSpectrum),
-        // Audio Manager
-        Number<&TConfigData::StreamPort>("edStreamPort", spAudioManager, 1024, 65000),
-        Player<true>("rbDefPlayer"),
-        Player<false>("rbSelPlayer"),
-        {{"edPlayer", spAudioManager, TControlKind::Text},
-         [](const TConfigData& c) { return QVariant(c.PlayerPath); },
-         [](TConfigData& c, const QVariant& v) {
-           c.PlayerPath = CutToMaxTextLength(v.toString());
-         }},
-        // Map
-        Placed<1>("rbMapBottom"),
-        Placed<0>("rbMapRight"),
-        // Language
-        {{"cbLanguages", spLanguage, TControlKind::Language},
-         [](const TConfigData& c) { return QVariant(c.Language); },
-         [](TConfigData& c, const QVariant& v) { c.Language = v.toString(); }},
-    };
-    AddAlarmBindings(table);
-    AddHistoryBindings(table);
-    return table;
-  }();
+  static const std::vector<TBinding> bindings = WithAlarmsAndHistory({
+      // Common Visuals
+      Choice<&TConfigData::LedTheme>("cbLedTheme", spCommonVisuals),
+      Swatch<viBackground>("sbBackground", spCommonVisuals),
+      Swatch<viGrid>("sbGrid", spCommonVisuals),
+      Swatch<viCursor>("sbCursor", spCommonVisuals),
+      Swatch<viAxis>("sbAxis", spCommonVisuals),
+      {{"edLineWidth", spCommonVisuals, TControlKind::Number, 1, 5},
+       [](const TConfigData& c) { return QVariant(int(c.Visuals[viLineWidth].Color)); },
+       [](TConfigData& c, const QVariant& v) { c.Visuals[viLineWidth].Color = v.toInt(); }},
+      // Band Analyzer
+      Megahertz<&TConfigData::ScanFrom>("edFrom", spBandAnalyzer),
+      Megahertz<&TConfigData::ScanTo>("edTo", spBandAnalyzer),
+      Number<&TConfigData::ScanStep>("tbStep", spBandAnalyzer, 1, 3),
+      Choice<&TConfigData::ZoomMode>("cboxZoom", spBandAnalyzer),
+      Swatch<viBandBorder>("btnBandBorderColor", spBandAnalyzer),
+      Shown<viBandBorder>("cbBandBorder", spBandAnalyzer),
+      Swatch<viBandFill>("btnBandFillColor", spBandAnalyzer),
+      Shown<viBandFill>("cbBandFill", spBandAnalyzer),
+      Check<&TConfigData::BandSmooth>("cbSmooth", spBandAnalyzer),
+      Swatch<viBalloonBorder>("btnBalloonBorder", spBandAnalyzer),
+      Swatch<viBalloonText>("btnBalloonText", spBandAnalyzer),
+      Swatch<viBalloonInactive>("btnBalloonInactive", spBandAnalyzer),
+      Swatch<viBalloonActive>("btnBalloonActive", spBandAnalyzer),
+      Check<&TConfigData::ShowBalloons>("cbBalloons", spBandAnalyzer),
+      Check<&TConfigData::ValuesOnCursors>("cbValuesOnMarkers", spBandAnalyzer),
+      Check<&TConfigData::ShowDateTime>("cbShowDateTime", spBandAnalyzer),
+      // FM Spectrum
+      Swatch<viMpx>("sbMPX", spFmSpectrum),
+      Shown<viMpx>("cbMPX", spFmSpectrum),
+      Swatch<viMpxPos>("sbMPXPos", spFmSpectrum),
+      Shown<viMpxPos>("cbMPXPos", spFmSpectrum),
+      Swatch<viMpxNeg>("sbMPXNeg", spFmSpectrum),
+      Shown<viMpxNeg>("cbMPXNeg", spFmSpectrum),
+      Swatch<viMpxMean>("sbMPXMean", spFmSpectrum),
+      Shown<viMpxMean>("cbMPXMean", spFmSpectrum),
+      Swatch<viMpxMin>("sbMPXMin", spFmSpectrum),
+      Shown<viMpxMin>("cbMPXMin", spFmSpectrum),
+      Swatch<viLeft>("sbLEFT", spFmSpectrum),
+      Shown<viLeft>("cbLEFT", spFmSpectrum),
+      Swatch<viRight>("sbRIGHT", spFmSpectrum),
+      Shown<viRight>("cbRIGHT", spFmSpectrum),
+      Swatch<viRfLevel>("sbRF", spFmSpectrum),
+      Shown<viRfLevel>("cbRF", spFmSpectrum),
+      Swatch<viMultipath>("sbMULTIPATH", spFmSpectrum),
+      Shown<viMultipath>("cbMULTIPATH", spFmSpectrum),
+      Swatch<viPilot>("sbPILOT", spFmSpectrum),
+      Shown<viPilot>("cbPILOT", spFmSpectrum),
+      Swatch<viRds>("sbRDS", spFmSpectrum),
+      Shown<viRds>("cbRDS", spFmSpectrum),
+      // Audio Manager
+      Number<&TConfigData::StreamPort>("edStreamPort", spAudioManager, 1024, 65000),
+      Player<true>("rbDefPlayer"),
+      Player<false>("rbSelPlayer"),
+      {{"edPlayer", spAudioManager, TControlKind::Text},
+       [](const TConfigData& c) { return QVariant(c.PlayerPath); },
+       [](TConfigData& c, const QVariant& v) { c.PlayerPath = CutToMaxTextLength(v.toString()); }},
+      // Map
+      Placed<1>("rbMapBottom"),
+      Placed<0>("rbMapRight"),
+      // Language
+      {{"cbLanguages", spLanguage, TControlKind::Language},
+       [](const TConfigData& c) { return QVariant(c.Language); },
+       [](TConfigData& c, const QVariant& v) { c.Language = v.toString(); }},
+  });
   return bindings;
 }
 
@@ -240,9 +228,9 @@ const std::vector<TAlarmRow>& AlarmRows() {
 
 const std::array<TRetentionRow, kHistoryResolutionCount>& RetentionRows() {
   static const std::array<TRetentionRow, kHistoryResolutionCount> rows = {{
-      {"edRows10sDays", TranslatableText("10-second rows")},
-      {"edRows1minDays", TranslatableText("1-minute rows")},
-      {"edRows15minDays", TranslatableText("15-minute rows")},
+      {"edRows10sDays", TranslatableText("10-second rows"), &THistoryRetention::Rows10sMs},
+      {"edRows1minDays", TranslatableText("1-minute rows"), &THistoryRetention::Rows1minMs},
+      {"edRows15minDays", TranslatableText("15-minute rows"), &THistoryRetention::Rows15minMs},
   }};
   return rows;
 }

@@ -74,6 +74,7 @@ inline constexpr int kAlarmDecimals = 1;  // thresholds and seconds are shown to
 struct TRetentionRow {
   const char* Control;
   const char* Caption;  // untranslated
+  int64_t THistoryRetention::*Field;
 };
 const std::array<TRetentionRow, kHistoryResolutionCount>& RetentionRows();
 
