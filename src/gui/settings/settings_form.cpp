@@ -99,6 +99,39 @@ QPixmap PlacementPicture(bool mapBelow) {
   return picture;
 }
 
+// The column headers of the "Alarms" page, translated.
+struct TAlarmHeaders {
+  QString Threshold;
+  QString Time;
+  QString Raising;
+  QString Clearing;
+};
+
+// Two header rows: "Threshold" over the raise and clear thresholds (columns 1 and 2, the unit in
+// 3), "Time (s)" over the raise and clear times (columns 4 and 5).
+void AddAlarmHeaders(QGridLayout* grid, const TAlarmHeaders& h) {
+  const auto header = [grid](const QString& text, int row, int column, int span) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    grid->addWidget(label, row, column, 1, span);
+  };
+  header(h.Threshold, 0, 1, 2);
+  header(h.Time, 0, 4, 2);
+  for (int column : {1, 4}) {
+    header(h.Raising, 1, column, 1);
+    header(h.Clearing, 1, column + 1, 1);
+  }
+}
+
+QDoubleSpinBox* AlarmEdit(const char* name, double minimum, double maximum,
+                          const QString& accessibleName) {
+  auto* spin = Named(new QDoubleSpinBox, name);
+  spin->setDecimals(kAlarmDecimals);
+  spin->setRange(minimum, maximum);
+  spin->setAccessibleName(accessibleName);
+  return spin;
+}
+
 void SetRadio(QRadioButton* radio, bool checked) {
   // An exclusive radio button cannot be cleared directly; a record may leave both cleared.
   radio->setAutoExclusive(false);
@@ -377,30 +410,9 @@ QWidget* TSettingsForm::BuildAlarms() {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(4);
   grid->setVerticalSpacing(4);
-  // Two header rows: "Threshold" over the raise and clear thresholds and their unit, "Time (s)"
-  // over the raise and clear times.
-  const QString threshold = Translate("Threshold");
-  const QString time = Translate("Time (s)");
-  const QString raising = Translate("Raising");
-  const QString clearing = Translate("Clearing");
-  const auto header = [grid](const QString& text, int row, int column, int span) {
-    auto* label = new QLabel(text);
-    label->setAlignment(Qt::AlignCenter);
-    grid->addWidget(label, row, column, 1, span);
-  };
-  header(threshold, 0, 1, 2);
-  header(time, 0, 4, 2);
-  for (int column : {1, 4}) {
-    header(raising, 1, column, 1);
-    header(clearing, 1, column + 1, 1);
-  }
-  const auto edit = [](const char* name, double minimum, double maximum, const QString& caption) {
-    auto* spin = Named(new QDoubleSpinBox, name);
-    spin->setDecimals(kAlarmDecimals);
-    spin->setRange(minimum, maximum);
-    spin->setAccessibleName(caption);
-    return spin;
-  };
+  const TAlarmHeaders h = {Translate("Threshold"), Translate("Time (s)"), Translate("Raising"),
+                           Translate("Clearing")};
+  AddAlarmHeaders(grid, h);
   const double maxSeconds = kMaxAlarmTimeMs / 1000.0;
   int row = 2;
   for (const TAlarmRow& r : AlarmRows()) {
@@ -411,12 +423,13 @@ QWidget* TSettingsForm::BuildAlarms() {
     grid->addWidget(new QLabel(kind), row, 0);
     if (r.On) {
       const TAlarmThresholdRange range = AlarmThresholdRange(r.Kind);
-      grid->addWidget(edit(r.On, range.Min, range.Max, name(threshold, raising)), row, 1);
-      grid->addWidget(edit(r.Off, range.Min, range.Max, name(threshold, clearing)), row, 2);
+      grid->addWidget(AlarmEdit(r.On, range.Min, range.Max, name(h.Threshold, h.Raising)), row, 1);
+      grid->addWidget(AlarmEdit(r.Off, range.Min, range.Max, name(h.Threshold, h.Clearing)), row,
+                      2);
       grid->addWidget(new QLabel(QString::fromUtf8(range.Unit)), row, 3);
     }
-    grid->addWidget(edit(r.TimeOn, 0, maxSeconds, name(time, raising)), row, 4);
-    grid->addWidget(edit(r.TimeOff, 0, maxSeconds, name(time, clearing)), row, 5);
+    grid->addWidget(AlarmEdit(r.TimeOn, 0, maxSeconds, name(h.Time, h.Raising)), row, 4);
+    grid->addWidget(AlarmEdit(r.TimeOff, 0, maxSeconds, name(h.Time, h.Clearing)), row, 5);
     ++row;
   }
   grid->addWidget(Check("cbNotifications", Translate("Desktop notifications")), row, 0, 1, 6);
