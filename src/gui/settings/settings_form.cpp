@@ -132,6 +132,14 @@ QDoubleSpinBox* AlarmEdit(const char* name, double minimum, double maximum,
   return spin;
 }
 
+// The box's value, or `loaded` while the box still shows it (rounded to its decimals).
+double ShownOrLoaded(const QDoubleSpinBox* box, const QVariant& loaded) {
+  const double halfStep = 0.5 * std::pow(10.0, -box->decimals());
+  if (loaded.isValid() && std::abs(box->value() - loaded.toDouble()) <= halfStep * (1 + 1e-9))
+    return loaded.toDouble();
+  return box->value();
+}
+
 void SetRadio(QRadioButton* radio, bool checked) {
   // An exclusive radio button cannot be cleared directly; a record may leave both cleared.
   radio->setAutoExclusive(false);
@@ -502,6 +510,7 @@ void TSettingsForm::Wire() {
 
 void TSettingsForm::LoadFromConfig(const TConfigData& config) {
   const QVariantMap values = ControlValues(config);
+  loaded_ = values;
   for (const TSettingsField& field : SettingsFields()) {
     const QString name = QString::fromLatin1(field.Control);
     const QVariant value = values.value(name);
@@ -567,8 +576,10 @@ QVariantMap TSettingsForm::ReadControls() const {
         }
         break;
       case TControlKind::Megahertz:
-      case TControlKind::Decimal:
         value = static_cast<const QDoubleSpinBox*>(control)->value();
+        break;
+      case TControlKind::Decimal:
+        value = ShownOrLoaded(static_cast<const QDoubleSpinBox*>(control), loaded_.value(name));
         break;
       case TControlKind::Choice:
         value = static_cast<const QComboBox*>(control)->currentIndex();

@@ -74,6 +74,9 @@ class TSettingsForm : public TCustomSettingsForm {
   QVariantMap ReadControls() const;
 
   TConfigData config_;
+  // What LoadFromConfig showed, by object name: a number box rounds its value to its decimals,
+  // and a value the user did not edit goes back as it was.
+  QVariantMap loaded_;
   // The stored language the list's selection is compared with: the record's, or none after the
   // language page's "Default".
   QString storedLanguage_;

@@ -241,6 +241,26 @@ TEST_F(SettingsFormTest, AlarmsAndHistoryPagesShowAndStoreTheirSettings) {
   EXPECT_EQ(c.History.Rows1minMs, THistoryRetention().Rows1minMs);
 }
 
+// The boxes show a tenth; finer values from the file come back as they were unless edited.
+TEST_F(SettingsFormTest, UneditedAlarmValuesKeepTheirPrecision) {
+  TConfigData fine = DefaultConfig();
+  fine.Alarms.Rule(TAlarmKind::Carrier).On = 28.55;
+  fine.Alarms.Rule(TAlarmKind::Carrier).Off = 28.56;
+  fine.Alarms.Rule(TAlarmKind::Silence).TimeOffMs = 2250;
+  Open(fine);
+  EXPECT_EQ(Control<QDoubleSpinBox>("edCarrierOn")->text(), QStringLiteral("28.6"));
+  EXPECT_EQ(Accepted().Alarms, fine.Alarms);
+
+  Open(fine);
+  Control<QDoubleSpinBox>("edCarrierOn")->setValue(28.7);
+  Control<QDoubleSpinBox>("edSilenceTimeOff")->setValue(2.5);
+  TAlarmConfig expected = fine.Alarms;
+  expected.Rule(TAlarmKind::Carrier).On = 28.7;
+  expected.Rule(TAlarmKind::Carrier).Off = 28.7;  // on the raising side now: moved onto it
+  expected.Rule(TAlarmKind::Silence).TimeOffMs = 2500;
+  EXPECT_EQ(Accepted().Alarms, expected);
+}
+
 TEST_F(SettingsFormTest, ClickingAPlacementPictureChoosesIt) {
   Open(DefaultConfig());
   form_->show();
