@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QVariantMap>
+#include <utility>
 
 namespace qv {
 
@@ -13,7 +14,8 @@ namespace {
 
 constexpr char kService[] = "org.freedesktop.Notifications";
 constexpr char kPath[] = "/org/freedesktop/Notifications";
-constexpr char kMethod[] = "Notify";
+constexpr char kNotify[] = "Notify";
+constexpr char kGetCapabilities[] = "GetCapabilities";
 // The program's name, its icon in the icon theme and its desktop file, all "qv7300cl".
 constexpr char kAppName[] = "qv7300cl";
 
@@ -26,8 +28,13 @@ int64_t SteadyMs() {
   return started.elapsed();
 }
 
+QDBusMessage Call(const char* method) {
+  return QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                        QString::fromLatin1(kService), QString::fromLatin1(method));
+}
+
 // No actions: a notice has nothing to click that would raise a window and take the focus.
-QDBusMessage NotifyCall(const TNotification& notice, uint replacesId) {
+QDBusMessage NotifyCall(const TNotification& notice, uint replacesId, bool bodyMarkup) {
   const QString app = QString::fromLatin1(kAppName);
   QVariantMap hints;
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(notice.Urgency)));
@@ -35,10 +42,9 @@ QDBusMessage NotifyCall(const TNotification& notice, uint replacesId) {
   const int32_t expireMs = notice.Urgency == TNotifyUrgency::Critical
                                ? TDesktopNotifier::kCriticalExpireMs
                                : TDesktopNotifier::kNormalExpireMs;
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                     QString::fromLatin1(kService), QString::fromLatin1(kMethod));
-  call << app << replacesId << app << notice.Title << notice.Body << QStringList() << hints
+  QDBusMessage call = Call(kNotify);
+  call << app << replacesId << app << notice.Title
+       << (bodyMarkup ? notice.Body.toHtmlEscaped() : notice.Body) << QStringList() << hints
        << expireMs;
   return call;
 }
@@ -56,6 +62,15 @@ void TDesktopNotifier::Notify(const TNotification& notice) {
     Q_EMIT FallbackWanted(notice.Title, notice.Body);
     return;
   }
+  if (!bus_.isConnected()) {
+    Unavailable(notice);
+    return;
+  }
+  if (!capabilitiesKnown_) {
+    held_.append(notice);
+    AskCapabilities();
+    return;
+  }
   // The id to replace is known only once the call before has been answered.
   if (inFlight_.contains(notice.Key)) {
     waiting_.insert(notice.Key, notice);
@@ -65,12 +80,8 @@ void TDesktopNotifier::Notify(const TNotification& notice) {
 }
 
 void TDesktopNotifier::Send(const TNotification& notice) {
-  if (!bus_.isConnected()) {
-    Unavailable(notice);
-    return;
-  }
-  const QDBusPendingCall pending =
-      bus_.asyncCall(NotifyCall(notice, shownIds_.value(notice.Key, 0)), kCallTimeoutMs);
+  const QDBusPendingCall pending = bus_.asyncCall(
+      NotifyCall(notice, shownIds_.value(notice.Key, 0), bodyMarkup_), kCallTimeoutMs);
   inFlight_.insert(notice.Key, notice);
   auto* watcher = new QDBusPendingCallWatcher(pending, this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -90,11 +101,29 @@ void TDesktopNotifier::Answered(const QString& key, QDBusPendingCallWatcher* wat
   if (waiting_.contains(key)) Notify(waiting_.take(key));
 }
 
+// A service that cannot tell (or is not there: its notice fails next) gets plain bodies.
+void TDesktopNotifier::AskCapabilities() {
+  if (askingCapabilities_) return;
+  askingCapabilities_ = true;
+  auto* watcher =
+      new QDBusPendingCallWatcher(bus_.asyncCall(Call(kGetCapabilities), kCallTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    const QDBusPendingReply<QStringList> reply = *call;
+    askingCapabilities_ = false;
+    capabilitiesKnown_ = true;
+    bodyMarkup_ = !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
+    for (const TNotification& notice : std::exchange(held_, {})) Notify(notice);
+  });
+}
+
 void TDesktopNotifier::Unavailable(const TNotification& notice) {
   failed_ = true;
   askAgainAtMs_ = clock_() + kRecheckMs;
-  // A service that comes back is a new one: the ids of the old one mean nothing to it.
+  // A service that comes back is a new one: the ids and the capabilities of the old one mean
+  // nothing to it.
   shownIds_.clear();
+  capabilitiesKnown_ = false;
   Q_EMIT FallbackWanted(notice.Title, notice.Body);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDBusConnection>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,8 @@ class TDesktopNotifier : public QObject {
   explicit TDesktopNotifier(QObject* parent = nullptr);
   TDesktopNotifier(const QDBusConnection& bus, TClock clock, QObject* parent = nullptr);
 
+  // Shows the notice. Its body is plain text: for a service that reads markup in bodies
+  // (capability "body-markup", asked before the first notice to a service) it is escaped.
   void Notify(const TNotification& notice);
 
  Q_SIGNALS:
@@ -47,11 +50,16 @@ class TDesktopNotifier : public QObject {
   void Send(const TNotification& notice);
   void Answered(const QString& key, QDBusPendingCallWatcher* watcher);
   void Unavailable(const TNotification& notice);
+  void AskCapabilities();
 
   QDBusConnection bus_;
   TClock clock_;
   int64_t askAgainAtMs_ = 0;  // the bus is not asked before this time after a failure
   bool failed_ = false;
+  bool capabilitiesKnown_ = false;
+  bool askingCapabilities_ = false;
+  bool bodyMarkup_ = false;                 // the service reads markup in bodies
+  QList<TNotification> held_;               // notices waiting for the service's capabilities
   QHash<QString, uint> shownIds_;           // the service's id of the last notice of each key
   QHash<QString, TNotification> waiting_;   // a newer notice of a key whose call is unanswered
   QHash<QString, TNotification> inFlight_;  // the notice of each unanswered call

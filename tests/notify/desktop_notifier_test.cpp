@@ -21,8 +21,8 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kServiceConnection = QStringLiteral("fake-notifications");
 
-// The notification service as far as Notify goes: it records every call and answers as a real
-// service does, with a new id or the id it was asked to replace.
+// The notification service as far as Notify and GetCapabilities go: it records every notice and
+// answers as a real service does, with a new id or the id it was asked to replace.
 class TFakeNotifications : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -40,8 +40,11 @@ class TFakeNotifications : public QObject {
   };
   std::vector<TCall> Calls;
   std::vector<uint> Answers;
+  QStringList Capabilities = {QStringLiteral("body"), QStringLiteral("body-markup")};
 
  public Q_SLOTS:
+  QStringList GetCapabilities() { return Capabilities; }
+
   uint Notify(const QString& app, uint replacesId, const QString& icon, const QString& summary,
               const QString& body, const QStringList& actions, const QVariantMap& hints,
               int expireMs) {
@@ -160,6 +163,31 @@ TEST_F(DesktopNotifierTest, RaisedAndClearedNoticesReachTheServiceAndReplaceEach
   EXPECT_NE(fake_.Answers[2], fake_.Answers[0]);
   EXPECT_EQ(fake_.Calls[3].ReplacesId, fake_.Answers[0]);
   EXPECT_TRUE(fallbacks_.empty());
+}
+
+TEST_F(DesktopNotifierTest, BodiesAreEscapedOnlyForServicesThatReadMarkup) {
+  struct TCase {
+    QStringList Capabilities;
+    QString Body;
+  };
+  const QString body = QStringLiteral("PS received: R&B <1>");
+  const TCase cases[] = {
+      {{QStringLiteral("body"), QStringLiteral("body-markup")},
+       QStringLiteral("PS received: R&amp;B &lt;1&gt;")},
+      {{QStringLiteral("body")}, body},
+  };
+  RegisterService();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Capabilities.join(u' ').toStdString());
+    fake_.Capabilities = c.Capabilities;
+    fake_.Calls.clear();
+    TDesktopNotifier notifier(QDBusConnection::sessionBus(), [] { return int64_t{0}; });
+    notifier.Notify(
+        {QStringLiteral("4/ps"), QStringLiteral("Ost: PS alarm"), body, TNotifyUrgency::Critical});
+    ASSERT_TRUE(WaitForCalls(1));
+    EXPECT_EQ(fake_.Calls[0].Body, c.Body);
+    EXPECT_EQ(fake_.Calls[0].Summary, QStringLiteral("Ost: PS alarm"));
+  }
 }
 
 TEST_F(DesktopNotifierTest, WithoutServiceNoticesFallBackUntilTheServiceIsAskedAgain) {
