@@ -1,8 +1,8 @@
 // qv_gui_shots: pictures of the fleet windows for the documentation, taken from the real widgets
 // (run it under xvfb-run; scripts/screenshots does, with the simulated demo fleet).
 //   qv_gui_shots OUTDIR --directory FILE --pack FILE [--lang CODE]
-//                [--only settings|map|audio|windows]
-// Writes settings-<page>[-<lang>].png for the six pages of the settings dialog, map-demo.png (the
+//                [--only settings|map|audio|windows|alarms]
+// Writes settings-<page>[-<lang>].png for the pages of the settings dialog, map-demo.png (the
 // demo fleet on the demo map, one site selected; English only unless asked for) and
 // audio-manager[-<lang>].png (the relay running against the simulated site's audio, with ffmpeg
 // as the player), and the main window and a site's device window on the program's first start.
@@ -22,6 +22,8 @@
 #include "fleet/map/device_markers.h"
 #include "fleet/map/map_pack.h"
 #include "gui/audio/audio_manager_form.h"
+#include "gui/devicewin/alarm_events_form.h"
+#include "gui/devicewin/alarm_strip.h"
 #include "gui/devicewin/device_form.h"
 #include "gui/devicewin/main_tab.h"
 #include "gui/fleet/map_widget.h"
@@ -200,6 +202,45 @@ bool WindowShots(const QString& out, const QString& lang, const QString& directo
   return ok;
 }
 
+// "Hill Site" connected to a simulator whose carrier goes soon after the login (a timeline): the
+// device window with the carrier's lamp raised, its events window and the main window showing
+// the site in alarm: device-alarms, alarm-events and main-window-alarm[-<lang>].png.
+bool AlarmShots(const QString& out, const QString& lang, const QString& directoryPath,
+                const QString& packPath) {
+  QTemporaryDir conf;
+  if (!QFile::copy(directoryPath, conf.filePath(QStringLiteral("directory.json"))) ||
+      !QFile::copy(packPath, conf.filePath(QStringLiteral("main.pck")))) {
+    err << "qv_gui_shots: cannot copy the directory and the pack\n";
+    return false;
+  }
+  qv::TMainForm form(conf.path());
+  form.Build();
+  form.show();
+  form.ApplySettings();
+  const QString site = QStringLiteral("Hill Site");
+  if (!Wait([&] { return form.ConnectSite(site); }, 5000)) return false;
+  qv::TDev* dev = nullptr;
+  for (const qv::TSiteRow& row : form.Core().Rows())
+    if (row.Name == site) dev = row.Dev;
+  qv::TSiteSupervisor* supervisor = form.Core().Supervisor(dev);
+  qv::TDeviceForm* window = form.DeviceWindow(dev);
+  if (!supervisor || !window ||
+      !Wait([&] { return supervisor->Status(qv::TAlarmKind::Carrier).Raised; }, 30000)) {
+    err << "qv_gui_shots: the carrier alarm was not raised\n";
+    return false;
+  }
+  Wait([] { return false; }, 1000);
+  bool ok =
+      Save(*window, QDir(out).filePath(QStringLiteral("device-alarms%1.png").arg(Suffix(lang))));
+  window->AlarmStrip()->EventsButton()->click();
+  Wait([] { return false; }, 500);
+  ok &= Save(*window->AlarmStrip()->EventsForm(),
+             QDir(out).filePath(QStringLiteral("alarm-events%1.png").arg(Suffix(lang))));
+  ok &= Save(form, QDir(out).filePath(QStringLiteral("main-window-alarm%1.png").arg(Suffix(lang))));
+  form.close();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,5 +276,6 @@ int main(int argc, char** argv) {
   if (only.isEmpty() || only == QLatin1String("audio")) ok &= AudioShot(out, lang, directory);
   if (only.isEmpty() || only == QLatin1String("windows"))
     ok &= WindowShots(out, lang, directory, pack);
+  if (only == QLatin1String("alarms")) ok &= AlarmShots(out, lang, directory, pack);
   return ok ? 0 : 1;
 }
