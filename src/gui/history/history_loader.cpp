@@ -1,0 +1,97 @@
+#include "gui/history/history_loader.h"
+
+namespace qv {
+
+THistoryLoader::THistoryLoader(QString path, QObject* parent)
+    : QObject(parent), path_(std::move(path)) {
+  thread_.setObjectName(QStringLiteral("history reader"));
+}
+
+THistoryLoader::~THistoryLoader() { Stop(); }
+
+void THistoryLoader::LoadChart(THistorySeriesKey key, int quantity, int64_t fromMs, int64_t toMs,
+                               int widthPx) {
+  THistoryRequest request;
+  request.Kind = THistoryRequest::TKind::Chart;
+  request.Key = key;
+  request.Quantity = quantity;
+  request.FromMs = fromMs;
+  request.ToMs = toMs;
+  request.WidthPx = widthPx;
+  request.Serial = ++lastSerial_;
+  if (chartSerial_ != 0) {
+    pendingChart_ = request;
+    return;
+  }
+  chartSerial_ = request.Serial;
+  Send(request);
+}
+
+void THistoryLoader::LoadFrequencies(int siteId) {
+  THistoryRequest request;
+  request.Kind = THistoryRequest::TKind::Frequencies;
+  request.Key = {siteId, 0};
+  request.Serial = ++lastSerial_;
+  Send(request);
+}
+
+void THistoryLoader::Export(THistorySeriesKey key, int quantity, THistoryResolution resolution,
+                            int64_t fromMs, int64_t toMs, const QString& file) {
+  THistoryRequest request;
+  request.Kind = THistoryRequest::TKind::Export;
+  request.Key = key;
+  request.Quantity = quantity;
+  request.Resolution = resolution;
+  request.FromMs = fromMs;
+  request.ToMs = toMs;
+  request.CsvFile = file;
+  request.Serial = ++lastSerial_;
+  Send(request);
+}
+
+void THistoryLoader::Send(THistoryRequest request) {
+  if (!thread_.isRunning()) {
+    worker_ = new THistoryWorker(path_);
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(worker_, &THistoryWorker::Served, this, &THistoryLoader::Served);
+    thread_.start();
+  }
+  QMetaObject::invokeMethod(
+      worker_, [worker = worker_, request] { worker->Serve(request); }, Qt::QueuedConnection);
+}
+
+void THistoryLoader::Stop() {
+  if (!thread_.isRunning()) return;
+  thread_.quit();
+  thread_.wait();
+  worker_ = nullptr;
+  chartSerial_ = 0;
+  pendingChart_.reset();
+}
+
+void THistoryLoader::Served(const THistoryReply& reply) {
+  switch (reply.Request.Kind) {
+    case THistoryRequest::TKind::Frequencies:
+      Q_EMIT frequenciesLoaded(reply);
+      return;
+    case THistoryRequest::TKind::Export:
+      Q_EMIT exported(reply);
+      return;
+    case THistoryRequest::TKind::Chart:
+      break;
+  }
+  // An answer to a request of before Stop(), or overtaken by a newer one, is dropped.
+  if (reply.Request.Serial != chartSerial_) return;
+  chartSerial_ = 0;
+  if (pendingChart_) {
+    THistoryRequest next = *pendingChart_;
+    pendingChart_.reset();
+    chartSerial_ = next.Serial;
+    Send(next);
+    return;
+  }
+  Q_EMIT chartLoaded(reply);
+}
+
+}  // namespace qv

@@ -1,0 +1,54 @@
+// One quantity's history drawn on a QCustomPlot's axes: the min-max band as a filled band behind
+// the mean line, with breaks where no rows were recorded; and the alarm events as vertical marks
+// across the plot, coloured by state. The x axis holds seconds since the epoch, shown in local
+// time. The window and the report pages draw with it alike. UI thread only; the graphs and
+// marks belong to the plot.
+#pragma once
+
+#include <QColor>
+#include <vector>
+
+#include "gui/widgets/qcustomplot_include.h"
+#include "history/history_decimator.h"
+#include "history/history_types.h"
+
+namespace qv {
+
+class THistoryPlot {
+ public:
+  // The mean's colour; the band is the same colour, lighter.
+  THistoryPlot(QCPAxis* x, QCPAxis* y, const QColor& color, const QString& name);
+
+  // Points in time order. A step from one point to the next longer than `gapMs` is drawn as a
+  // break.
+  void SetPoints(const std::vector<THistoryPoint>& points, int64_t gapMs);
+
+  QCPGraph* Min() const { return min_; }
+  QCPGraph* Mean() const { return mean_; }
+  QCPGraph* Max() const { return max_; }
+
+ private:
+  QCPGraph* min_;
+  QCPGraph* max_;
+  QCPGraph* mean_;
+};
+
+// The colour of an event's mark by its stored state: raised red, cleared green, acknowledged
+// blue, busy orange.
+QColor HistoryEventColor(const QString& state);
+
+// Replaces the event marks on `x`'s plot by one vertical line per event (dashed for cleared
+// ones). Returns the marks, owned by the plot.
+std::vector<QCPItemStraightLine*> SetHistoryEventMarks(QCPAxis* x,
+                                                       const std::vector<QCPItemStraightLine*>& old,
+                                                       const std::vector<THistoryEvent>& events);
+
+// A date-time ticker in local time whose labels fit the span shown: times within a day, dates
+// and times beyond.
+void SetUpHistoryTimeAxis(QCPAxis* x, int64_t spanMs);
+// Sets `x` to [fromMs, toMs) in seconds.
+void SetHistoryTimeRange(QCPAxis* x, int64_t fromMs, int64_t toMs);
+// Fits `y` to the points' minima and maxima with a margin; leaves it alone without points.
+void FitHistoryValueAxis(QCPAxis* y, const std::vector<THistoryPoint>& points);
+
+}  // namespace qv

@@ -1,0 +1,59 @@
+#include "gui/history/history_worker.h"
+
+#include "gui/history/history_csv.h"
+
+namespace qv {
+
+void THistoryWorker::Serve(const THistoryRequest& request) {
+  THistoryReply reply;
+  reply.Request = request;
+  switch (request.Kind) {
+    case THistoryRequest::TKind::Chart:
+      ReadChart(reply);
+      break;
+    case THistoryRequest::TKind::Frequencies:
+      ReadFrequencies(reply);
+      break;
+    case THistoryRequest::TKind::Export:
+      Export(reply);
+      break;
+  }
+  Q_EMIT Served(reply);
+}
+
+void THistoryWorker::ReadChart(THistoryReply& reply) {
+  const THistoryRequest& r = reply.Request;
+  THistoryAnswer<THistoryChart> chart =
+      reader_.Chart(r.Key, r.Quantity, r.FromMs, r.ToMs, r.WidthPx);
+  if (!chart.Ok()) {
+    reply.Result = chart.Result;
+    return;
+  }
+  reply.Chart = std::move(chart.Value);
+  THistoryAnswer<std::vector<THistoryEvent>> events = reader_.Events(r.Key.first, r.FromMs, r.ToMs);
+  reply.Result = events.Result;
+  // The site's own events (link, busy) and those of the frequency shown.
+  for (THistoryEvent& event : events.Value) {
+    if (event.FrequencyKHz == 0 || event.FrequencyKHz == r.Key.second) {
+      reply.Events.push_back(std::move(event));
+    }
+  }
+}
+
+void THistoryWorker::ReadFrequencies(THistoryReply& reply) {
+  THistoryAnswer<std::vector<THistorySite>> sites = reader_.Sites();
+  reply.Result = sites.Result;
+  for (const THistorySite& site : sites.Value) {
+    if (site.SiteId == reply.Request.Key.first) reply.FrequenciesKHz = site.FrequenciesKHz;
+  }
+}
+
+void THistoryWorker::Export(THistoryReply& reply) {
+  const THistoryRequest& r = reply.Request;
+  const THistoryAnswer<std::vector<THistoryPoint>> rows =
+      reader_.Rows(r.Key, r.Quantity, r.Resolution, r.FromMs, r.ToMs);
+  reply.Result = rows.Ok() ? WriteHistoryCsv(r.CsvFile, rows.Value) : rows.Result;
+  if (reply.Result.Ok()) reply.RowsWritten = int64_t(rows.Value.size());
+}
+
+}  // namespace qv
