@@ -3,10 +3,18 @@
 #include <QBrush>
 
 #include "client/translation.h"
-#include "gui/history/history_plot.h"
+#include "gui/history/history_marks.h"
 #include "gui/history/history_texts.h"
 
 namespace qv {
+
+std::vector<THistoryEvent> HistoryEventsOf(std::vector<THistoryEvent> events,
+                                           std::pair<int, int> key) {
+  std::erase_if(events, [key](const THistoryEvent& e) {
+    return e.SiteId != key.first || (e.FrequencyKHz != 0 && e.FrequencyKHz != key.second);
+  });
+  return events;
+}
 
 QString HistoryEventCell(const THistoryEvent& event, int column) {
   switch (column) {

@@ -30,6 +30,11 @@ class THistoryEventModel : public QAbstractTableModel {
   std::vector<THistoryEvent> events_;
 };
 
+// The events of `events` that concern the site's frequency `key`: the site's own (frequency 0:
+// link, busy) and the frequency's.
+std::vector<THistoryEvent> HistoryEventsOf(std::vector<THistoryEvent> events,
+                                           std::pair<int, int> key);
+
 // The text of `column` of `event`, as the table and the report pages show it.
 QString HistoryEventCell(const THistoryEvent& event, int column);
 // The caption of `column`: "Time", "Kind", "State", "Value", "Threshold".

@@ -123,6 +123,9 @@ void THistoryForm::BuildChart() {
                                          Translate("Mean"));
   plot_->Min()->removeFromLegend();
   plot_->Max()->setName(Translate("Minimum to maximum"));
+  marks_ = new THistoryMarks(chart_->xAxis, chart_->yAxis);
+  marks_->setName(Translate("Alarm Events"));
+  marks_->SetColorFilter([chart = chart_](const QColor& color) { return chart->Shown(color); });
   chart_->legend->setVisible(true);
   chart_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
   connect(chart_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
@@ -242,7 +245,7 @@ void THistoryForm::ShowChart(const THistoryReply& reply) {
   const int64_t columnMs = (r.ToMs - r.FromMs) / std::max(1, r.WidthPx);
   const int64_t gapMs = 2 * std::max(columnMs, ResolutionPeriodMs(resolution_));
   plot_->SetPoints(reply.Chart.Points, gapMs);
-  marks_ = SetHistoryEventMarks(chart_->xAxis, marks_, reply.Events);
+  marks_->SetEvents(reply.Events);
   events_->SetEvents(reply.Events);
   chart_->yAxis->setLabel(quantity_->itemText(r.Quantity));
   FitHistoryValueAxis(chart_->yAxis, reply.Chart.Points);
@@ -260,7 +263,7 @@ void THistoryForm::ShowChart(const THistoryReply& reply) {
 
 void THistoryForm::ShowFailure(const THistoryResult& result) {
   plot_->SetPoints({}, 1);
-  marks_ = SetHistoryEventMarks(chart_->xAxis, marks_, {});
+  marks_->SetEvents({});
   events_->SetEvents({});
   chart_->replot(QCustomPlot::rpQueuedReplot);
   export_->setEnabled(false);

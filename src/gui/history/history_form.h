@@ -19,6 +19,7 @@
 #include "gui/charts/chart.h"
 #include "gui/history/history_event_model.h"
 #include "gui/history/history_loader.h"
+#include "gui/history/history_marks.h"
 #include "gui/history/history_plot.h"
 
 namespace qv {
@@ -49,7 +50,7 @@ class THistoryForm : public QWidget {
 
   TChart* Chart() const { return chart_; }
   const THistoryPlot& Plot() const { return *plot_; }
-  const std::vector<QCPItemStraightLine*>& EventMarks() const { return marks_; }
+  const THistoryMarks& EventMarks() const { return *marks_; }
   THistoryEventModel* EventModel() const { return events_; }
   QTreeView* EventList() const { return eventList_; }
   QLabel* StatusLabel() const { return status_; }
@@ -106,7 +107,7 @@ class THistoryForm : public QWidget {
   QPushButton* export_ = nullptr;
   TChart* chart_ = nullptr;
   std::unique_ptr<THistoryPlot> plot_;
-  std::vector<QCPItemStraightLine*> marks_;
+  THistoryMarks* marks_ = nullptr;  // owned by the chart
   QLabel* status_ = nullptr;
   THistoryEventModel* events_ = nullptr;
   QTreeView* eventList_ = nullptr;

@@ -54,39 +54,6 @@ void THistoryPlot::SetPoints(const std::vector<THistoryPoint>& points, int64_t g
   mean_->setData(keys, means, true);
 }
 
-QColor HistoryEventColor(const QString& state) {
-  if (state == QLatin1String("raised")) return QColor(220, 0, 0);
-  if (state == QLatin1String("cleared")) return QColor(0, 150, 0);
-  if (state == QLatin1String("acknowledged")) return QColor(0, 90, 220);
-  return QColor(230, 130, 0);
-}
-
-std::vector<QCPItemStraightLine*> SetHistoryEventMarks(QCPAxis* x,
-                                                       const std::vector<QCPItemStraightLine*>& old,
-                                                       const std::vector<THistoryEvent>& events) {
-  QCustomPlot* plot = x->parentPlot();
-  for (QCPItemStraightLine* mark : old) plot->removeItem(mark);
-  std::vector<QCPItemStraightLine*> marks;
-  marks.reserve(events.size());
-  for (const THistoryEvent& event : events) {
-    auto* mark = new QCPItemStraightLine(plot);
-    mark->setClipAxisRect(x->axisRect());
-    for (QCPItemPosition* end : {mark->point1, mark->point2}) {
-      end->setAxes(x, x->axisRect()->axis(QCPAxis::atLeft));
-      end->setTypeX(QCPItemPosition::ptPlotCoords);
-      end->setTypeY(QCPItemPosition::ptAxisRectRatio);
-    }
-    mark->point1->setCoords(Seconds(event.TimeMs), 0);
-    mark->point2->setCoords(Seconds(event.TimeMs), 1);
-    QPen pen(HistoryEventColor(event.State), 1);
-    if (event.State == QLatin1String("cleared")) pen.setStyle(Qt::DashLine);
-    mark->setPen(pen);
-    mark->setSelectable(false);
-    marks.push_back(mark);
-  }
-  return marks;
-}
-
 void SetUpHistoryTimeAxis(QCPAxis* x, int64_t spanMs) {
   auto ticker = qSharedPointerDynamicCast<QCPAxisTickerDateTime>(x->ticker());
   if (!ticker) {

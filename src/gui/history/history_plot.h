@@ -1,6 +1,5 @@
 // One quantity's history drawn on a QCustomPlot's axes: the min-max band as a filled band behind
-// the mean line, with breaks where no rows were recorded; and the alarm events as vertical marks
-// across the plot, coloured by state. The x axis holds seconds since the epoch, shown in local
+// the mean line, with breaks where no rows were recorded. The x axis holds seconds since the epoch, shown in local
 // time. The window and the report pages draw with it alike. UI thread only; the graphs and
 // marks belong to the plot.
 #pragma once
@@ -32,16 +31,6 @@ class THistoryPlot {
   QCPGraph* max_;
   QCPGraph* mean_;
 };
-
-// The colour of an event's mark by its stored state: raised red, cleared green, acknowledged
-// blue, busy orange.
-QColor HistoryEventColor(const QString& state);
-
-// Replaces the event marks on `x`'s plot by one vertical line per event (dashed for cleared
-// ones). Returns the marks, owned by the plot.
-std::vector<QCPItemStraightLine*> SetHistoryEventMarks(QCPAxis* x,
-                                                       const std::vector<QCPItemStraightLine*>& old,
-                                                       const std::vector<THistoryEvent>& events);
 
 // A date-time ticker in local time whose labels fit the span shown: times within a day, dates
 // and times beyond.

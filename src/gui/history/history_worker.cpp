@@ -1,6 +1,7 @@
 #include "gui/history/history_worker.h"
 
 #include "gui/history/history_csv.h"
+#include "gui/history/history_event_model.h"
 
 namespace qv {
 
@@ -32,12 +33,7 @@ void THistoryWorker::ReadChart(THistoryReply& reply) {
   reply.Chart = std::move(chart.Value);
   THistoryAnswer<std::vector<THistoryEvent>> events = reader_.Events(r.Key.first, r.FromMs, r.ToMs);
   reply.Result = events.Result;
-  // The site's own events (link, busy) and those of the frequency shown.
-  for (THistoryEvent& event : events.Value) {
-    if (event.FrequencyKHz == 0 || event.FrequencyKHz == r.Key.second) {
-      reply.Events.push_back(std::move(event));
-    }
-  }
+  reply.Events = HistoryEventsOf(std::move(events.Value), r.Key);
 }
 
 void THistoryWorker::ReadFrequencies(THistoryReply& reply) {

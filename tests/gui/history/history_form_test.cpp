@@ -119,12 +119,15 @@ TEST_F(HistoryFormTest, ChartsTheMonthWithTheBandBehindTheMeanAndTheEvents) {
             QString::fromUtf8("35.00 dBµV"));
   EXPECT_EQ(events.index(2, qv::THistoryEventModel::colState).data().toString(), "Busy");
   EXPECT_EQ(events.index(2, qv::THistoryEventModel::colValue).data().toString(), "");
-  ASSERT_EQ(form->EventMarks().size(), 3u);
+  const qv::THistoryMarks& marks = form->EventMarks();
+  ASSERT_EQ(marks.Events().size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_DOUBLE_EQ(form->EventMarks()[i]->point1->key(),
-                     double(month_.Events[i].TimeMs) / 1000);
+    EXPECT_EQ(marks.Events()[i].TimeMs, month_.Events[i].TimeMs) << i;
+    EXPECT_EQ(marks.Events()[i].State, month_.Events[i].State) << i;
   }
-  EXPECT_NE(form->EventMarks()[0]->pen().color(), form->EventMarks()[1]->pen().color());
+  EXPECT_NE(marks.MarkPen(marks.Events()[0]).color(), marks.MarkPen(marks.Events()[1]).color());
+  EXPECT_EQ(marks.MarkPen(marks.Events()[1]).style(), Qt::DashLine);
+  EXPECT_TRUE(marks.visible());
 }
 
 TEST_F(HistoryFormTest, WheelZoomOnTheTimeAxisReReadsFinerRows) {
