@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "gui/history/history_form.h"
-#include "tests/support/history_month.h"
+#include "tools/shots/history_sample.h"
 #include "tests/support/wait.h"
 
 namespace qvtest {
@@ -50,7 +50,7 @@ class HistoryFormTest : public ::testing::Test {
                      Event(t + 900'000, 0, "link", "busy", NAN, NAN),
                      Event(t + 1'200'000, 99'000, "pilot", "raised", 2, 4),
                      Event(t + 1'500'000, kKHz, "silence", "raised", -40, -30, kSite + 1)};
-    ASSERT_TRUE(WriteGeneratedHistory(Path(), month_));
+    ASSERT_TRUE(qvshots::WriteGeneratedHistory(Path(), month_).Ok());
   }
   static void TearDownTestSuite() { delete dir_; }
   static QString Path() { return dir_->filePath(QStringLiteral("history.sqlite")); }
@@ -71,7 +71,7 @@ class HistoryFormTest : public ::testing::Test {
   }
 
   static inline QTemporaryDir* dir_ = nullptr;
-  static inline GeneratedHistory month_;
+  static inline qvshots::GeneratedHistory month_;
 };
 
 TEST_F(HistoryFormTest, ChartsTheMonthWithTheBandBehindTheMeanAndTheEvents) {
@@ -102,7 +102,7 @@ TEST_F(HistoryFormTest, ChartsTheMonthWithTheBandBehindTheMeanAndTheEvents) {
   int64_t expected = 0;
   for (int64_t t = form->ShownFromMs() - form->ShownFromMs() % 10'000; t < form->ShownToMs();
        t += 10'000) {
-    if (GeneratedSpike(t) && t >= form->ShownFromMs()) ++expected;
+    if (qvshots::GeneratedSpike(t) && t >= form->ShownFromMs()) ++expected;
   }
   EXPECT_EQ(spikes, expected);
   EXPECT_NE(form->Plot().Max()->channelFillGraph(), nullptr);
@@ -173,11 +173,11 @@ TEST_F(HistoryFormTest, CsvExportWritesTheRowsOfTheRangeShown) {
   EXPECT_TRUE(lines.back().isEmpty());
   for (int i = 1; i <= 360; ++i) {
     const int64_t t = from + (i - 1) * 10'000;
-    const double mean = std::round(GeneratedMean(t) * 100) / 100;
+    const double mean = std::round(qvshots::GeneratedMean(t) * 100) / 100;
     const QByteArray expected =
         QDateTime::fromMSecsSinceEpoch(t, Qt::UTC).toString("yyyy-MM-ddTHH:mm:ssZ").toLatin1() +
         "," + QByteArray::number(mean - 1, 'f', 2) + "," + QByteArray::number(mean, 'f', 2) + "," +
-        QByteArray::number(mean + (GeneratedSpike(t) ? 20 : 1), 'f', 2);
+        QByteArray::number(mean + (qvshots::GeneratedSpike(t) ? 20 : 1), 'f', 2);
     ASSERT_EQ(lines[i], expected) << i;
   }
   EXPECT_TRUE(form->StatusLabel()->text().contains("360")) << form->StatusLabel()->text().toStdString();

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "gui/history/history_loader.h"
-#include "tests/support/history_month.h"
+#include "tools/shots/history_sample.h"
 #include "tests/support/wait.h"
 
 namespace qvtest {
@@ -18,10 +18,10 @@ constexpr int64_t kDayMs = 24 * 3600'000LL;
 TEST(HistoryLoaderTest, OnlyTheNewestChartIsDeliveredAndStopJoins) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("history.sqlite"));
-  GeneratedHistory history;
+  qvshots::GeneratedHistory history;
   history.ToMs = QDateTime::currentMSecsSinceEpoch();
   history.FromMs = history.ToMs - 8 * kDayMs;
-  ASSERT_TRUE(WriteGeneratedHistory(path, history));
+  ASSERT_TRUE(qvshots::WriteGeneratedHistory(path, history).Ok());
   const qv::THistorySeriesKey key{history.SiteId, history.FrequencyKHz};
 
   qv::THistoryLoader loader(path);

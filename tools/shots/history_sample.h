@@ -1,4 +1,4 @@
-// A generated history file for the history window's and the report's tests: 10 s rows of one
+// A generated history file for the history window's and the report's tests and pictures: 10 s rows of one
 // site's frequency over a range (made-up measurements with a daily swing and a spike every six
 // hours), rolled up into 1-minute and 15-minute rows by the store as recording does, and the
 // given alarm events. Written through THistoryStore directly, which is much faster than feeding
@@ -8,9 +8,10 @@
 #include <QString>
 #include <vector>
 
+#include "history/history_result.h"
 #include "history/history_types.h"
 
-namespace qvtest {
+namespace qvshots {
 
 struct GeneratedHistory {
   int SiteId = 1;
@@ -27,7 +28,7 @@ double GeneratedMean(int64_t t);
 // The 10 s row starting at `t` holds a spike.
 bool GeneratedSpike(int64_t t);
 
-// Writes `history` into a new file at `path`; false (with a test failure) when it cannot.
-bool WriteGeneratedHistory(const QString& path, const GeneratedHistory& history);
+// Writes `history` into a new file at `path`.
+qv::THistoryResult WriteGeneratedHistory(const QString& path, const GeneratedHistory& history);
 
-}  // namespace qvtest
+}  // namespace qvshots
