@@ -1,8 +1,10 @@
 // qv_history_shots: the history window over a generated month with alarm events, for the
 // documentation (run it under xvfb-run; scripts/screenshots does).
 //   qv_history_shots OUTDIR
+//   qv_history_shots --write-db FILE SITE_ID KHZ
 // The language is chosen as the client chooses it without a settings file (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG); writes history-window[-<lang>].png.
+// LC_MESSAGES, LANG); writes history-window[-<lang>].png. With --write-db it only writes the
+// generated month of site SITE_ID on KHZ into FILE (for the report's history pages).
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -19,28 +21,29 @@ namespace {
 
 constexpr int64_t kDayMs = 24 * 3600'000LL;
 
-qv::THistoryEvent Event(int64_t t, int kHz, const char* kind, const char* state, double value,
-                        double threshold) {
-  return {t,    1,     QStringLiteral("Hill Site"), kHz, QString::fromLatin1(kind),
-          QString::fromLatin1(state), value, threshold};
-}
-
-// A month of Hill Site on 98.1 MHz: a carrier loss, a silence acknowledged by the user, a busy
+// A month of Hill Site on `kHz`: a carrier loss, a silence acknowledged by the user, a busy
 // site, and multipath one night.
-qvshots::GeneratedHistory Month(int64_t now) {
+qvshots::GeneratedHistory Month(int64_t now, int siteId, int kHz) {
   qvshots::GeneratedHistory month;
+  month.SiteId = siteId;
   month.SiteName = QStringLiteral("Hill Site");
+  month.FrequencyKHz = kHz;
   month.FromMs = now - 31 * kDayMs;
   month.ToMs = now;
+  const auto event = [&](int64_t t, bool site, const char* kind, const char* state, double value,
+                         double threshold) {
+    month.Events.push_back({t, siteId, month.SiteName, site ? 0 : kHz, QString::fromLatin1(kind),
+                            QString::fromLatin1(state), value, threshold});
+  };
   const int64_t a = now - 21 * kDayMs, b = now - 12 * kDayMs, c = now - 4 * kDayMs;
-  month.Events = {Event(a, 98'100, "carrier", "raised", 21.5, 30),
-                  Event(a + 3600'000, 98'100, "carrier", "cleared", 41.2, 35),
-                  Event(b, 98'100, "silence", "raised", -48, -30),
-                  Event(b + 600'000, 98'100, "silence", "acknowledged", NAN, NAN),
-                  Event(b + 2 * 3600'000, 98'100, "silence", "cleared", -12, -25),
-                  Event(b + 5 * kDayMs, 0, "link", "busy", NAN, NAN),
-                  Event(c, 98'100, "multipath", "raised", 38, 30),
-                  Event(c + 5 * 3600'000, 98'100, "multipath", "cleared", 14, 20)};
+  event(a, false, "carrier", "raised", 21.5, 30);
+  event(a + 3600'000, false, "carrier", "cleared", 41.2, 35);
+  event(b, false, "silence", "raised", -48, -30);
+  event(b + 600'000, false, "silence", "acknowledged", NAN, NAN);
+  event(b + 2 * 3600'000, false, "silence", "cleared", -12, -25);
+  event(b + 5 * kDayMs, true, "link", "busy", NAN, NAN);
+  event(c, false, "multipath", "raised", 38, 30);
+  event(c + 5 * 3600'000, false, "multipath", "cleared", 14, 20);
   return month;
 }
 
@@ -50,18 +53,20 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTextStream err(stderr);
   const QStringList args = app.arguments().mid(1);
-  if (args.size() != 1) {
-    err << "usage: qv_history_shots OUTDIR\n";
+  const bool dbOnly = args.size() == 4 && args[0] == QLatin1String("--write-db");
+  if (args.size() != 1 && !dbOnly) {
+    err << "usage: qv_history_shots OUTDIR | --write-db FILE SITE_ID KHZ\n";
     return 64;
   }
   qv::SetUpTranslation(QString(), qv::LocaleFolder());
   QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("history.sqlite"));
-  const qv::THistoryResult written =
-      qvshots::WriteGeneratedHistory(file, Month(QDateTime::currentMSecsSinceEpoch()));
-  if (!written.Ok()) {
-    err << "qv_history_shots: " << written.Message << "\n";
-    return 1;
+  const QString file = dbOnly ? args[1] : dir.filePath(QStringLiteral("history.sqlite"));
+  const int64_t now = QDateTime::currentMSecsSinceEpoch();
+  const qv::THistoryResult written = qvshots::WriteGeneratedHistory(
+      file, dbOnly ? Month(now, args[2].toInt(), args[3].toInt()) : Month(now, 1, 98'100));
+  if (dbOnly || !written.Ok()) {
+    if (!written.Ok()) err << "qv_history_shots: " << written.Message << "\n";
+    return written.Ok() ? 0 : 1;
   }
   qv::THistoryForm form(file, 1, QStringLiteral("Hill Site"), 98'100);
   form.resize(1000, 720);
