@@ -253,7 +253,7 @@ void THistoryForm::ShowChart(const THistoryReply& reply) {
   status_->setStyleSheet(QString());
   status_->setText(reply.Chart.Points.empty()
                        ? Translate("No measurements were recorded in this range.")
-                       : Translate("Resolution %1, %2 points, %3 alarm events")
+                       : Translate("Resolution %1, points: %2, alarm events: %3")
                              .arg(HistoryResolutionCaption(resolution_))
                              .arg(reply.Chart.Points.size())
                              .arg(reply.Events.size()));
