@@ -284,7 +284,8 @@ int Run(const QStringList& args) {
     }
   }
   if (o.Directory.isEmpty() || o.Site.isEmpty() || o.Pdf.isEmpty()) return Usage();
-  if (o.HistoryDb.isEmpty()) o.HistoryDb = DefaultHistoryFilePath(QFileInfo(o.Directory).absolutePath());
+  if (o.HistoryDb.isEmpty())
+    o.HistoryDb = DefaultHistoryFilePath(QFileInfo(o.Directory).absolutePath());
 
   const std::optional<SiteLookup> site = LookUpSite(o.Directory, o.Site);
   if (!site) return kExitUnreachable;

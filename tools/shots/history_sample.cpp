@@ -21,7 +21,8 @@ qv::THistoryRow Row(int64_t t) {
 }
 
 qv::THistoryResult RollUp(qv::THistoryStore& store, qv::THistorySeriesKey key) {
-  for (qv::THistoryResolution r : {qv::THistoryResolution::hr1min, qv::THistoryResolution::hr15min}) {
+  for (qv::THistoryResolution r :
+       {qv::THistoryResolution::hr1min, qv::THistoryResolution::hr15min}) {
     for (bool more = true; more;) {
       if (qv::THistoryResult step = store.RollUpStep(key, r, more); !step.Ok()) return step;
     }
@@ -47,7 +48,8 @@ qv::THistoryResult WriteGeneratedHistory(const QString& path, const GeneratedHis
     r = store.WriteRow(qv::THistoryResolution::hr10s, key, Row(t));
   }
   if (r.Ok()) r = store.WriteSeries(key, history.SiteName, from, history.ToMs);
-  for (size_t i = 0; r.Ok() && i < history.Events.size(); ++i) r = store.WriteEvent(history.Events[i]);
+  for (size_t i = 0; r.Ok() && i < history.Events.size(); ++i)
+    r = store.WriteEvent(history.Events[i]);
   if (r.Ok()) r = store.Commit();
   return r.Ok() ? RollUp(store, key) : r;
 }

@@ -1,6 +1,6 @@
-// A generated history file for the history window's and the report's tests and pictures: 10 s rows of one
-// site's frequency over a range (made-up measurements with a daily swing and a spike every six
-// hours), rolled up into 1-minute and 15-minute rows by the store as recording does, and the
+// A generated history file for the history window's and the report's tests and pictures: 10 s rows
+// of one site's frequency over a range (made-up measurements with a daily swing and a spike every
+// six hours), rolled up into 1-minute and 15-minute rows by the store as recording does, and the
 // given alarm events. Written through THistoryStore directly, which is much faster than feeding
 // a recorder frame by frame.
 #pragma once

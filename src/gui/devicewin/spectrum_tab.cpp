@@ -51,7 +51,8 @@ TSpectrumTab::TSpectrumTab(TDeviceCore& core, QWidget* parent)
   for (int key = 0; key < kSeries; ++key) {
     auto* swatch = new QToolButton(this);
     swatch->setFixedSize(22, 18);
-    swatch->setAccessibleName(Translate("Colour of %1").arg(Translate(kQuantityCaptions[size_t(key)])));
+    swatch->setAccessibleName(
+        Translate("Colour of %1").arg(Translate(kQuantityCaptions[size_t(key)])));
     auto* check = new QCheckBox(Translate(kQuantityCaptions[size_t(key)]), this);
     swatches_[size_t(key)] = swatch;
     checks_[size_t(key)] = check;

@@ -68,8 +68,7 @@ QVariant THistoryEventModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-QVariant THistoryEventModel::headerData(int section, Qt::Orientation orientation,
-                                        int role) const {
+QVariant THistoryEventModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   return HistoryEventColumnCaption(section);
 }

@@ -17,7 +17,7 @@ constexpr int kFontPixels = 13;
 constexpr int kPadding = 6;
 // Column starts as shares of the width; value and threshold are right-aligned.
 constexpr std::array<double, THistoryEventModel::colCount + 1> kColumnEdges = {0,    0.24, 0.44,
-                                                                                0.62, 0.81, 1.0};
+                                                                               0.62, 0.81, 1.0};
 
 QRect Cell(int row, int column, QSize size) {
   const int left = int(kColumnEdges[size_t(column)] * size.width());
@@ -42,8 +42,7 @@ void DrawCaptions(QPainter& painter, QSize size) {
   painter.drawLine(0, kRowHeight, size.width(), kRowHeight);
 }
 
-void DrawRow(QPainter& painter, const THistoryEvent& event, int row, QSize size,
-             bool monochrome) {
+void DrawRow(QPainter& painter, const THistoryEvent& event, int row, QSize size, bool monochrome) {
   if (row % 2 == 0) {
     painter.fillRect(QRect(0, row * kRowHeight, size.width(), kRowHeight), QColor(238, 238, 238));
   }
@@ -87,7 +86,8 @@ std::vector<QPicture> DrawHistoryEventTable(const std::vector<THistoryEvent>& ev
     pages.push_back(Page(size, [&](QPainter& p) {
       DrawCaptions(p, size);
       const size_t end = std::min(events.size(), first + perPage);
-      for (size_t i = first; i < end; ++i) DrawRow(p, events[i], int(i - first) + 1, size, monochrome);
+      for (size_t i = first; i < end; ++i)
+        DrawRow(p, events[i], int(i - first) + 1, size, monochrome);
     }));
   }
   return pages;

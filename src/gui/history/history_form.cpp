@@ -20,8 +20,8 @@ namespace qv {
 namespace {
 
 constexpr int64_t kHourMs = 3600'000;
-constexpr std::array<int64_t, THistoryForm::spCount> kSpanMs = {kHourMs, 24 * kHourMs,
-                                                                7 * 24 * kHourMs, 30 * 24 * kHourMs};
+constexpr std::array<int64_t, THistoryForm::spCount> kSpanMs = {
+    kHourMs, 24 * kHourMs, 7 * 24 * kHourMs, 30 * 24 * kHourMs};
 constexpr std::array<const char*, THistoryForm::spCount> kSpanCaptions = {
     TranslatableText("Last Hour"), TranslatableText("Last Day"), TranslatableText("Last Week"),
     TranslatableText("Last Month")};
@@ -295,9 +295,10 @@ void THistoryForm::AskForCsvFile() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(Translate("CSV files (*.csv)"));
   dialog.setDefaultSuffix(QStringLiteral("csv"));
-  dialog.selectFile(QStringLiteral("%1-%2.csv")
-                        .arg(siteName_, QString::fromUtf8(kHistoryQuantityNames[size_t(
-                                            quantity_->currentIndex())])));
+  dialog.selectFile(
+      QStringLiteral("%1-%2.csv")
+          .arg(siteName_,
+               QString::fromUtf8(kHistoryQuantityNames[size_t(quantity_->currentIndex())])));
   if (RunModal(this, dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   ExportCsv(dialog.selectedFiles().front());
 }
@@ -308,9 +309,8 @@ void THistoryForm::ExportCsv(const QString& file) {
 
 void THistoryForm::ShowExported(const THistoryReply& reply) {
   if (reply.Result.Ok()) {
-    status_->setText(Translate("%1 rows written to %2")
-                         .arg(reply.RowsWritten)
-                         .arg(reply.Request.CsvFile));
+    status_->setText(
+        Translate("%1 rows written to %2").arg(reply.RowsWritten).arg(reply.Request.CsvFile));
   } else {
     status_->setText(HistoryFailureText(reply.Result, file_));
   }

@@ -49,7 +49,8 @@ void THistoryMarks::draw(QCPPainter* painter) {
 
 void THistoryMarks::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {
   painter->setPen(QPen(HistoryEventColor(QStringLiteral("raised")), 1));
-  painter->drawLine(QPointF(rect.center().x(), rect.top()), QPointF(rect.center().x(), rect.bottom()));
+  painter->drawLine(QPointF(rect.center().x(), rect.top()),
+                    QPointF(rect.center().x(), rect.bottom()));
 }
 
 }  // namespace qv

@@ -1,7 +1,7 @@
 // One quantity's history drawn on a QCustomPlot's axes: the min-max band as a filled band behind
-// the mean line, with breaks where no rows were recorded. The x axis holds seconds since the epoch, shown in local
-// time. The window and the report pages draw with it alike. UI thread only; the graphs and
-// marks belong to the plot.
+// the mean line, with breaks where no rows were recorded. The x axis holds seconds since the epoch,
+// shown in local time. The window and the report pages draw with it alike. UI thread only; the
+// graphs and marks belong to the plot.
 #pragma once
 
 #include <QColor>

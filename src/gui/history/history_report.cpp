@@ -40,9 +40,9 @@ QString Header(const QString& title, const THistoryReportData& data, const QLoca
 std::vector<TLegend> ChartLegend(const std::array<int, 2>& quantities) {
   std::vector<TLegend> legend;
   for (size_t i = 0; i < quantities.size() && quantities[i] >= 0; ++i) {
-    legend.push_back({FromQColor(SeriesColor(i)),
-                      Translate(kQuantityCaptions[size_t(quantities[i])]) + QStringLiteral(" (") +
-                          Translate("Mean") + u')'});
+    legend.push_back(
+        {FromQColor(SeriesColor(i)), Translate(kQuantityCaptions[size_t(quantities[i])]) +
+                                         QStringLiteral(" (") + Translate("Mean") + u')'});
   }
   legend.push_back({FromQColor(SeriesColor(0).lighter(170)), Translate("Minimum to maximum")});
   for (const char* state : {"raised", "cleared", "acknowledged", "busy"}) {
@@ -67,7 +67,8 @@ TPreviewPage ChartPage(const THistoryReportData& data, const std::array<int, 2>&
     const THistoryChart& c = data.Charts[size_t(quantities[i])];
     THistoryPlot plot(chart.xAxis, chart.yAxis, SeriesColor(i),
                       Translate(kQuantityCaptions[size_t(quantities[i])]));
-    plot.SetPoints(c.Points, 2 * std::max(span / pageSize.width(), ResolutionPeriodMs(c.Resolution)));
+    plot.SetPoints(c.Points,
+                   2 * std::max(span / pageSize.width(), ResolutionPeriodMs(c.Resolution)));
     all.insert(all.end(), c.Points.begin(), c.Points.end());
     resolution = c.Resolution;
   }
@@ -77,9 +78,11 @@ TPreviewPage ChartPage(const THistoryReportData& data, const std::array<int, 2>&
   SetHistoryTimeRange(chart.xAxis, data.FromMs, data.ToMs);
   FitHistoryValueAxis(chart.yAxis, all);
   chart.yAxis->setLabel(PageTitle(quantities));
-  const QString extra = all.empty() ? Translate("No measurements were recorded in this range.")
-                                    : Translate("Resolution %1").arg(HistoryResolutionCaption(
-                                          resolution.value_or(THistoryResolution::hr10s)));
+  const QString extra =
+      all.empty()
+          ? Translate("No measurements were recorded in this range.")
+          : Translate("Resolution %1")
+                .arg(HistoryResolutionCaption(resolution.value_or(THistoryResolution::hr10s)));
   TPreviewPage page;
   SetChartPicture(page, chart);
   page.Legend = ChartLegend(quantities);
@@ -90,9 +93,8 @@ TPreviewPage ChartPage(const THistoryReportData& data, const std::array<int, 2>&
 }  // namespace
 
 THistoryAnswer<THistoryReportData> ReadHistoryReport(THistoryReader& reader,
-                                                     const QString& siteName,
-                                                     THistorySeriesKey key, int64_t fromMs,
-                                                     int64_t toMs, int widthPx) {
+                                                     const QString& siteName, THistorySeriesKey key,
+                                                     int64_t fromMs, int64_t toMs, int widthPx) {
   THistoryAnswer<THistoryReportData> answer;
   THistoryReportData& data = answer.Value;
   data.SiteName = siteName;

@@ -37,9 +37,8 @@ struct THistoryReportData {
 // Reads the pages' charts decimated to `widthPx` columns and the events of the period. Waits on
 // the disk: for a report made without a window (qv7300ctl report), never on a window's thread.
 THistoryAnswer<THistoryReportData> ReadHistoryReport(THistoryReader& reader,
-                                                     const QString& siteName,
-                                                     THistorySeriesKey key, int64_t fromMs,
-                                                     int64_t toMs, int widthPx);
+                                                     const QString& siteName, THistorySeriesKey key,
+                                                     int64_t fromMs, int64_t toMs, int widthPx);
 
 // Called while a chart of the pages is drawn into a picture (the program draws its logo).
 using THistoryChartDrawing = std::function<void(const TChart& chart, QPainter& painter)>;

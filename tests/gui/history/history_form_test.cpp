@@ -1,22 +1,23 @@
 // The history window over a generated month of one site's frequency, offscreen: the month's
 // chart with its band and event marks, zoom re-reading finer rows, the CSV export of the range
 // shown, failures shown as text, and the keyboard.
+#include "gui/history/history_form.h"
+
 #include <gtest/gtest.h>
 
-#include <QAccessible>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 #include <cmath>
 
-#include "gui/history/history_form.h"
-#include "tools/shots/history_sample.h"
 #include "tests/support/wait.h"
+#include "tools/shots/history_sample.h"
 
 namespace qvtest {
 namespace {
@@ -30,8 +31,14 @@ constexpr int kKHz = 98'100;
 
 qv::THistoryEvent Event(int64_t t, int kHz, const char* kind, const char* state, double value,
                         double threshold, int site = kSite) {
-  return {t,        site, QStringLiteral("Hill"), kHz, QString::fromLatin1(kind),
-          QString::fromLatin1(state), value, threshold};
+  return {t,
+          site,
+          QStringLiteral("Hill"),
+          kHz,
+          QString::fromLatin1(kind),
+          QString::fromLatin1(state),
+          value,
+          threshold};
 }
 
 class HistoryFormTest : public ::testing::Test {
@@ -180,7 +187,8 @@ TEST_F(HistoryFormTest, CsvExportWritesTheRowsOfTheRangeShown) {
         QByteArray::number(mean + (qvshots::GeneratedSpike(t) ? 20 : 1), 'f', 2);
     ASSERT_EQ(lines[i], expected) << i;
   }
-  EXPECT_TRUE(form->StatusLabel()->text().contains("360")) << form->StatusLabel()->text().toStdString();
+  EXPECT_TRUE(form->StatusLabel()->text().contains("360"))
+      << form->StatusLabel()->text().toStdString();
 }
 
 TEST_F(HistoryFormTest, AFileThatCannotBeReadIsShownAsText) {

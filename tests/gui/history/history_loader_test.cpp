@@ -1,14 +1,15 @@
 // The history window's loader: answers come back on the caller's thread, a chart overtaken by a
 // newer request is never delivered, and stopping joins the thread.
+#include "gui/history/history_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "gui/history/history_loader.h"
-#include "tools/shots/history_sample.h"
 #include "tests/support/wait.h"
+#include "tools/shots/history_sample.h"
 
 namespace qvtest {
 namespace {

@@ -77,8 +77,8 @@ TEST_F(ReportCommandTest, ExitStatusAsMonitorAndNoFileWithoutAReport) {
        {QStringList{"--seconds", "1"}, QStringList{"--seconds", "0", "--pdf", file},
         QStringList{"--scan", "95", "100", "20", "--pdf", file},
         QStringList{"--scan", "95", "--pdf", file}, QStringList{"--pdf", file, "--colour"},
-        QStringList{"--history", "7x", "--pdf", file}, QStringList{"--history", "0d", "--pdf", file},
-        QStringList{"--pdf", file, "--history"}}) {
+        QStringList{"--history", "7x", "--pdf", file},
+        QStringList{"--history", "0d", "--pdf", file}, QStringList{"--pdf", file, "--history"}}) {
     EXPECT_EQ(Report(args).ExitCode, 64) << args.join(' ').toStdString();
   }
   sim_.Stop();
@@ -116,8 +116,9 @@ TEST_F(ReportCommandTest, HistoryPagesFollowTheWindowsPages) {
   for (int i = 0; i < 40; ++i) {
     const int64_t t = now - 23 * 3600'000LL + i * 1200'000LL;
     const bool raised = i % 2 == 0;
-    history.Events.push_back({t, siteId, "Site 1", 104'500, "carrier", raised ? "raised" : "cleared",
-                              raised ? 21.5 : 36.25, raised ? 30.0 : 35.0});
+    history.Events.push_back({t, siteId, "Site 1", 104'500, "carrier",
+                              raised ? "raised" : "cleared", raised ? 21.5 : 36.25,
+                              raised ? 30.0 : 35.0});
     shown.push_back(t);
   }
   const int64_t busy = now - 3600'000LL + 17'000;
