@@ -9,16 +9,22 @@ THistoryLoader::THistoryLoader(QString path, QObject* parent)
 
 THistoryLoader::~THistoryLoader() { Stop(); }
 
-void THistoryLoader::LoadChart(THistorySeriesKey key, int quantity, int64_t fromMs, int64_t toMs,
-                               int widthPx) {
+THistoryRequest THistoryLoader::NewRequest(THistoryRequest::TKind kind, THistorySeriesKey key,
+                                           int quantity, int64_t fromMs, int64_t toMs) {
   THistoryRequest request;
-  request.Kind = THistoryRequest::TKind::Chart;
+  request.Kind = kind;
+  request.Serial = ++lastSerial_;
   request.Key = key;
   request.Quantity = quantity;
   request.FromMs = fromMs;
   request.ToMs = toMs;
+  return request;
+}
+
+void THistoryLoader::LoadChart(THistorySeriesKey key, int quantity, int64_t fromMs, int64_t toMs,
+                               int widthPx) {
+  THistoryRequest request = NewRequest(THistoryRequest::TKind::Chart, key, quantity, fromMs, toMs);
   request.WidthPx = widthPx;
-  request.Serial = ++lastSerial_;
   if (chartSerial_ != 0) {
     pendingChart_ = request;
     return;
@@ -28,24 +34,14 @@ void THistoryLoader::LoadChart(THistorySeriesKey key, int quantity, int64_t from
 }
 
 void THistoryLoader::LoadFrequencies(int siteId) {
-  THistoryRequest request;
-  request.Kind = THistoryRequest::TKind::Frequencies;
-  request.Key = {siteId, 0};
-  request.Serial = ++lastSerial_;
-  Send(request);
+  Send(NewRequest(THistoryRequest::TKind::Frequencies, {siteId, 0}, 0, 0, 0));
 }
 
 void THistoryLoader::Export(THistorySeriesKey key, int quantity, THistoryResolution resolution,
                             int64_t fromMs, int64_t toMs, const QString& file) {
-  THistoryRequest request;
-  request.Kind = THistoryRequest::TKind::Export;
-  request.Key = key;
-  request.Quantity = quantity;
+  THistoryRequest request = NewRequest(THistoryRequest::TKind::Export, key, quantity, fromMs, toMs);
   request.Resolution = resolution;
-  request.FromMs = fromMs;
-  request.ToMs = toMs;
   request.CsvFile = file;
-  request.Serial = ++lastSerial_;
   Send(request);
 }
 

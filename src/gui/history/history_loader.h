@@ -41,6 +41,9 @@ class THistoryLoader : public QObject {
   void exported(const qv::THistoryReply& reply);
 
  private:
+  // A request with the next serial number.
+  THistoryRequest NewRequest(THistoryRequest::TKind kind, THistorySeriesKey key, int quantity,
+                             int64_t fromMs, int64_t toMs);
   void Send(THistoryRequest request);
   void Served(const THistoryReply& reply);
 
