@@ -231,7 +231,7 @@ void THistoryForm::Reload() {
   if (key_.second == 0 || toMs_ <= fromMs_) return;
   const int width = std::clamp(chart_->axisRect()->width(), 1, kMaxHistoryChartWidth);
   loader_.LoadChart(key_, quantity_->currentIndex(), fromMs_, toMs_, width);
-  status_->setText(Translate("Reading the history..."));
+  ShowStatus(Translate("Reading the history..."), false);
 }
 
 void THistoryForm::ShowChart(const THistoryReply& reply) {
@@ -250,13 +250,12 @@ void THistoryForm::ShowChart(const THistoryReply& reply) {
   chart_->yAxis->setLabel(quantity_->itemText(r.Quantity));
   FitHistoryValueAxis(chart_->yAxis, reply.Chart.Points);
   chart_->replot(QCustomPlot::rpQueuedReplot);
-  status_->setStyleSheet(QString());
-  status_->setText(reply.Chart.Points.empty()
-                       ? Translate("No measurements were recorded in this range.")
-                       : Translate("Resolution %1, points: %2, alarm events: %3")
-                             .arg(HistoryResolutionCaption(resolution_))
-                             .arg(reply.Chart.Points.size())
-                             .arg(reply.Events.size()));
+  ShowStatus(reply.Chart.Points.empty() ? Translate("No measurements were recorded in this range.")
+                                        : Translate("Resolution %1, points: %2, alarm events: %3")
+                                              .arg(HistoryResolutionCaption(resolution_))
+                                              .arg(reply.Chart.Points.size())
+                                              .arg(reply.Events.size()),
+             false);
   export_->setEnabled(!reply.Chart.Points.empty());
   Q_EMIT chartShown();
 }
@@ -267,9 +266,7 @@ void THistoryForm::ShowFailure(const THistoryResult& result) {
   events_->SetEvents({});
   chart_->replot(QCustomPlot::rpQueuedReplot);
   export_->setEnabled(false);
-  status_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
-  status_->setText(HistoryFailureText(result, file_));
-  status_->setAccessibleName(status_->text());
+  ShowStatus(HistoryFailureText(result, file_), true);
 }
 
 void THistoryForm::ShowFrequencies(const THistoryReply& reply) {
@@ -281,7 +278,7 @@ void THistoryForm::ShowFrequencies(const THistoryReply& reply) {
   frequency_->clear();
   for (int kHz : reply.FrequenciesKHz) frequency_->addItem(MHz(kHz), kHz);
   if (reply.FrequenciesKHz.empty()) {
-    status_->setText(Translate("No measurements were recorded for this site."));
+    ShowStatus(Translate("No measurements were recorded for this site."), false);
     Q_EMIT chartShown();
     return;
   }
@@ -309,12 +306,18 @@ void THistoryForm::ExportCsv(const QString& file) {
 
 void THistoryForm::ShowExported(const THistoryReply& reply) {
   if (reply.Result.Ok()) {
-    status_->setText(
-        Translate("%1 rows written to %2").arg(reply.RowsWritten).arg(reply.Request.CsvFile));
+    ShowStatus(Translate("%1 rows written to %2").arg(reply.RowsWritten).arg(reply.Request.CsvFile),
+               false);
   } else {
-    status_->setText(HistoryFailureText(reply.Result, file_));
+    ShowStatus(Translate("The rows cannot be exported: %1").arg(reply.Result.Message), true);
   }
   Q_EMIT csvExported(reply.Result);
+}
+
+void THistoryForm::ShowStatus(const QString& text, bool failure) {
+  status_->setStyleSheet(failure ? QStringLiteral("color: #b00000; font-weight: bold") : QString());
+  status_->setText(text);
+  status_->setAccessibleName(text);
 }
 
 void THistoryForm::MoveRange(double factor, double shift) {

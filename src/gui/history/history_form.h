@@ -81,6 +81,8 @@ class THistoryForm : public QWidget {
   void ShowFrequencies(const THistoryReply& reply);
   void ShowExported(const THistoryReply& reply);
   void ShowFailure(const THistoryResult& result);
+  // The line under the chart; a failure stands out.
+  void ShowStatus(const QString& text, bool failure);
   void ShowRangeInEdits();
   void UpdateTitle();
   void AskForCsvFile();

@@ -189,6 +189,14 @@ TEST_F(HistoryFormTest, CsvExportWritesTheRowsOfTheRangeShown) {
   }
   EXPECT_TRUE(form->StatusLabel()->text().contains("360"))
       << form->StatusLabel()->text().toStdString();
+  // A file that cannot be written is told, not a crash.
+  const QString nowhere = dir_->filePath(QStringLiteral("missing/folder/export.csv"));
+  form->ExportCsv(nowhere);
+  ASSERT_TRUE(WaitUntil([&] { return exported.count() > 1; }, 20000));
+  EXPECT_FALSE(exported.at(1).at(0).value<qv::THistoryResult>().Ok());
+  EXPECT_TRUE(form->StatusLabel()->text().contains(nowhere))
+      << form->StatusLabel()->text().toStdString();
+  EXPECT_FALSE(QFile::exists(nowhere));
 }
 
 TEST_F(HistoryFormTest, AFileThatCannotBeReadIsShownAsText) {
