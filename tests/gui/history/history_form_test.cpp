@@ -137,7 +137,7 @@ TEST_F(HistoryFormTest, ChartsTheMonthWithTheBandBehindTheMeanAndTheEvents) {
   EXPECT_TRUE(marks.visible());
 }
 
-TEST_F(HistoryFormTest, WheelZoomOnTheTimeAxisReReadsFinerRows) {
+TEST_F(HistoryFormTest, WheelZoomAndDragMoveOnlyTheTimeAxisAndReReadFinerRows) {
   auto form = Open();
   ASSERT_TRUE(Shows(*form, [&] { form->SpanButton(THistoryForm::spMonth)->click(); }));
   ASSERT_EQ(form->Resolution(), THistoryResolution::hr1min);
@@ -158,8 +158,21 @@ TEST_F(HistoryFormTest, WheelZoomOnTheTimeAxisReReadsFinerRows) {
   const QCPGraphDataContainer& mean = *form->Plot().Mean()->data();
   ASSERT_GT(mean.size(), 400);
   EXPECT_GE(mean.constBegin()->key, double(form->ShownFromMs()) / 1000);
-  EXPECT_EQ(form->Chart()->axisRect()->rangeDrag(), Qt::Horizontal);
-  EXPECT_EQ(form->Chart()->axisRect()->rangeZoom(), Qt::Horizontal);
+
+  // Dragging to the left shows later times, over the same span, and reads them.
+  const int64_t from = form->ShownFromMs();
+  const QCPRange valuesBeforeDrag = form->Chart()->yAxis->range();
+  const QPoint start = form->Chart()->axisRect()->rect().center();
+  const QPoint end = start - QPoint(form->Chart()->axisRect()->width() / 4, 40);
+  ASSERT_TRUE(Shows(*form, [&] {
+    QTest::mousePress(form->Chart(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(form->Chart(), end);
+    QTest::mouseRelease(form->Chart(), Qt::LeftButton, Qt::NoModifier, end);
+    EXPECT_EQ(form->Chart()->yAxis->range(), valuesBeforeDrag);
+  }));
+  EXPECT_NEAR(double(form->ShownFromMs() - from), span / 4.0, span / 50.0);
+  EXPECT_NEAR(double(form->ShownToMs() - form->ShownFromMs()), double(span), span / 1000.0);
+  EXPECT_GE(form->Plot().Mean()->data()->constBegin()->key, double(form->ShownFromMs()) / 1000);
 }
 
 TEST_F(HistoryFormTest, CsvExportWritesTheRowsOfTheRangeShown) {
