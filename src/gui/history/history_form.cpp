@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,8 +24,10 @@ constexpr std::array<int64_t, THistoryForm::spCount> kSpanMs = {
 constexpr std::array<const char*, THistoryForm::spCount> kSpanCaptions = {
     TranslatableText("Last Hour"), TranslatableText("Last Day"), TranslatableText("Last Week"),
     TranslatableText("Last Month")};
-// The shortest range the chart zooms to: a few 10 s rows.
+// The shortest range the chart zooms to (a few 10 s rows) and the longest (twice the 15-minute
+// rows' default retention).
 constexpr int64_t kMinSpanMs = 60'000;
+constexpr int64_t kMaxSpanMs = 20 * 366 * 24 * kHourMs;
 // A zoom or pan is read once the mouse has rested this long.
 constexpr int kSettleMs = 150;
 constexpr int kRfQuantity = 7;
@@ -98,6 +99,7 @@ void THistoryForm::BuildControls() {
   });
   export_ = new QPushButton(Translate("Export CSV..."), this);
   export_->setAccessibleName(Translate("Export CSV"));
+  export_->setEnabled(false);
   connect(export_, &QPushButton::clicked, this, &THistoryForm::AskForCsvFile);
   status_ = new QLabel(this);
   status_->setWordWrap(true);
@@ -200,24 +202,28 @@ void THistoryForm::ShowLast(TSpan span) {
 }
 
 void THistoryForm::ShowRange(int64_t fromMs, int64_t toMs) {
-  if (toMs - fromMs < kMinSpanMs) toMs = fromMs + kMinSpanMs;
-  fromMs_ = fromMs;
-  toMs_ = toMs;
-  settingRange_ = true;
-  SetHistoryTimeRange(chart_->xAxis, fromMs, toMs);
-  settingRange_ = false;
-  ShowRangeInEdits();
-  chart_->replot(QCustomPlot::rpQueuedReplot);
+  SetRange(fromMs, toMs);
   rangeSettle_.stop();
   Reload();
 }
 
+void THistoryForm::SetRange(int64_t fromMs, int64_t toMs) {
+  // A span beyond the limits keeps its middle.
+  const int64_t span = std::clamp(toMs - fromMs, kMinSpanMs, kMaxSpanMs);
+  fromMs_ = fromMs + (toMs - fromMs - span) / 2;
+  toMs_ = fromMs_ + span;
+  settingRange_ = true;
+  SetHistoryTimeRange(chart_->xAxis, fromMs_, toMs_);
+  settingRange_ = false;
+  ShowRangeInEdits();
+  chart_->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void THistoryForm::AxisMoved(const QCPRange& range) {
   if (settingRange_) return;
-  fromMs_ = int64_t(range.lower * 1000.0);
-  toMs_ = std::max(int64_t(range.upper * 1000.0), fromMs_ + kMinSpanMs);
-  SetUpHistoryTimeAxis(chart_->xAxis, toMs_ - fromMs_);
-  ShowRangeInEdits();
+  // Seconds as ms, within a span of time that cannot overflow.
+  const auto ms = [](double seconds) { return int64_t(std::clamp(seconds, -1e13, 1e13) * 1000); };
+  SetRange(ms(range.lower), ms(range.upper));
   rangeSettle_.start();
 }
 

@@ -76,6 +76,8 @@ class THistoryForm : public QWidget {
   void BuildChart();
   void LayOut();
   void Reload();
+  // Shows [fromMs, toMs) on the time axis and in the fields, the span kept within its limits.
+  void SetRange(int64_t fromMs, int64_t toMs);
   void AxisMoved(const QCPRange& range);
   void ShowChart(const THistoryReply& reply);
   void ShowFrequencies(const THistoryReply& reply);

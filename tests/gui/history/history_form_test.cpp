@@ -173,6 +173,14 @@ TEST_F(HistoryFormTest, WheelZoomAndDragMoveOnlyTheTimeAxisAndReReadFinerRows) {
   EXPECT_NEAR(double(form->ShownFromMs() - from), span / 4.0, span / 50.0);
   EXPECT_NEAR(double(form->ShownToMs() - form->ShownFromMs()), double(span), span / 1000.0);
   EXPECT_GE(form->Plot().Mean()->data()->constBegin()->key, double(form->ShownFromMs()) / 1000);
+
+  // Zooming far out stops at twenty years, a range the reader still charts.
+  QWheelEvent out(middle, form->Chart()->mapToGlobal(middle), QPoint(), QPoint(0, -80 * 120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  ASSERT_TRUE(Shows(*form, [&] { QApplication::sendEvent(form->Chart(), &out); }));
+  EXPECT_EQ(form->ShownToMs() - form->ShownFromMs(), 20 * 366 * kDayMs);
+  EXPECT_EQ(form->Resolution(), THistoryResolution::hr15min);
+  EXPECT_GT(form->Plot().Mean()->data()->size(), 0);
 }
 
 TEST_F(HistoryFormTest, CsvExportWritesTheRowsOfTheRangeShown) {
