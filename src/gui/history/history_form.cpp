@@ -248,9 +248,7 @@ void THistoryForm::ShowChart(const THistoryReply& reply) {
   }
   const THistoryRequest& r = reply.Request;
   resolution_ = reply.Chart.Resolution;
-  const int64_t columnMs = (r.ToMs - r.FromMs) / std::max(1, r.WidthPx);
-  const int64_t gapMs = 2 * std::max(columnMs, ResolutionPeriodMs(resolution_));
-  plot_->SetPoints(reply.Chart.Points, gapMs);
+  plot_->SetPoints(reply.Chart.Points, HistoryGapMs(r.ToMs - r.FromMs, r.WidthPx, resolution_));
   marks_->SetEvents(reply.Events);
   events_->SetEvents(reply.Events);
   chart_->yAxis->setLabel(quantity_->itemText(r.Quantity));

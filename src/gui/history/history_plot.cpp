@@ -54,6 +54,10 @@ void THistoryPlot::SetPoints(const std::vector<THistoryPoint>& points, int64_t g
   mean_->setData(keys, means, true);
 }
 
+int64_t HistoryGapMs(int64_t spanMs, int columns, THistoryResolution resolution) {
+  return 2 * std::max(spanMs / std::max(1, columns), ResolutionPeriodMs(resolution));
+}
+
 void SetUpHistoryTimeAxis(QCPAxis* x, int64_t spanMs) {
   auto ticker = qSharedPointerDynamicCast<QCPAxisTickerDateTime>(x->ticker());
   if (!ticker) {

@@ -1,7 +1,7 @@
 // One quantity's history drawn on a QCustomPlot's axes: the min-max band as a filled band behind
 // the mean line, with breaks where no rows were recorded. The x axis holds seconds since the epoch,
 // shown in local time. The window and the report pages draw with it alike. UI thread only; the
-// graphs and marks belong to the plot.
+// graphs belong to the plot.
 #pragma once
 
 #include <QColor>
@@ -31,6 +31,10 @@ class THistoryPlot {
   QCPGraph* max_;
   QCPGraph* mean_;
 };
+
+// The step between points of a chart of `spanMs` in `columns` columns read at `resolution` beyond
+// which rows are missing: two columns or two rows, whichever is longer.
+int64_t HistoryGapMs(int64_t spanMs, int columns, THistoryResolution resolution);
 
 // A date-time ticker in local time whose labels fit the span shown: times within a day, dates
 // and times beyond.

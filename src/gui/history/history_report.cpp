@@ -67,8 +67,7 @@ TPreviewPage ChartPage(const THistoryReportData& data, const std::array<int, 2>&
     const THistoryChart& c = data.Charts[size_t(quantities[i])];
     THistoryPlot plot(chart.xAxis, chart.yAxis, SeriesColor(i),
                       Translate(kQuantityCaptions[size_t(quantities[i])]));
-    plot.SetPoints(c.Points,
-                   2 * std::max(span / pageSize.width(), ResolutionPeriodMs(c.Resolution)));
+    plot.SetPoints(c.Points, HistoryGapMs(span, pageSize.width(), c.Resolution));
     all.insert(all.end(), c.Points.begin(), c.Points.end());
     resolution = c.Resolution;
   }
