@@ -1,12 +1,11 @@
 // The history window over a generated month of one site's frequency, offscreen: the month's
-// chart with its band and event marks, zoom re-reading finer rows, the CSV export of the range
-// shown, failures shown as text, and the keyboard.
+// chart with its band and event marks, zoom and drag re-reading the time axis, the CSV export
+// of the range shown, failures shown as text, and the keyboard.
 #include "gui/history/history_form.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
-#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
