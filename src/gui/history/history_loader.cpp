@@ -47,14 +47,14 @@ void THistoryLoader::Export(THistorySeriesKey key, int quantity, THistoryResolut
 
 void THistoryLoader::Send(THistoryRequest request) {
   if (!thread_.isRunning()) {
-    worker_ = new THistoryWorker(path_);
+    worker_ = new THistoryWorker(path_, mailbox_);
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    connect(worker_, &THistoryWorker::Served, this, &THistoryLoader::Served);
+    connect(worker_, &THistoryWorker::Served, this, &THistoryLoader::TakeReplies);
     thread_.start();
   }
-  QMetaObject::invokeMethod(
-      worker_, [worker = worker_, request] { worker->Serve(request); }, Qt::QueuedConnection);
+  mailbox_.PutRequest(std::move(request));
+  QMetaObject::invokeMethod(worker_, "ServeOne", Qt::QueuedConnection);
 }
 
 void THistoryLoader::Stop() {
@@ -62,11 +62,16 @@ void THistoryLoader::Stop() {
   thread_.quit();
   thread_.wait();
   worker_ = nullptr;
+  mailbox_.Clear();
   chartSerial_ = 0;
   pendingChart_.reset();
 }
 
-void THistoryLoader::Served(const THistoryReply& reply) {
+void THistoryLoader::TakeReplies() {
+  for (const THistoryReply& reply : mailbox_.TakeReplies()) Deliver(reply);
+}
+
+void THistoryLoader::Deliver(const THistoryReply& reply) {
   switch (reply.Request.Kind) {
     case THistoryRequest::TKind::Frequencies:
       Q_EMIT frequenciesLoaded(reply);

@@ -45,9 +45,11 @@ class THistoryLoader : public QObject {
   THistoryRequest NewRequest(THistoryRequest::TKind kind, THistorySeriesKey key, int quantity,
                              int64_t fromMs, int64_t toMs);
   void Send(THistoryRequest request);
-  void Served(const THistoryReply& reply);
+  void TakeReplies();
+  void Deliver(const THistoryReply& reply);
 
   QString path_;
+  THistoryMailbox mailbox_;
   QThread thread_;
   THistoryWorker* worker_ = nullptr;  // lives on thread_; deleted when it finishes
   uint64_t lastSerial_ = 0;

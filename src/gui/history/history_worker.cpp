@@ -5,7 +5,43 @@
 
 namespace qv {
 
-void THistoryWorker::Serve(const THistoryRequest& request) {
+void THistoryMailbox::PutRequest(THistoryRequest request) {
+  std::lock_guard lock(mutex_);
+  requests_.push_back(std::move(request));
+}
+
+std::optional<THistoryRequest> THistoryMailbox::TakeRequest() {
+  std::lock_guard lock(mutex_);
+  if (requests_.empty()) return std::nullopt;
+  THistoryRequest request = std::move(requests_.front());
+  requests_.pop_front();
+  return request;
+}
+
+void THistoryMailbox::PutReply(THistoryReply reply) {
+  std::lock_guard lock(mutex_);
+  replies_.push_back(std::move(reply));
+}
+
+std::vector<THistoryReply> THistoryMailbox::TakeReplies() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(replies_, {});
+}
+
+void THistoryMailbox::Clear() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+  replies_.clear();
+}
+
+void THistoryWorker::ServeOne() {
+  const std::optional<THistoryRequest> request = mailbox_.TakeRequest();
+  if (!request) return;
+  mailbox_.PutReply(Serve(*request));
+  Q_EMIT Served();
+}
+
+THistoryReply THistoryWorker::Serve(const THistoryRequest& request) {
   THistoryReply reply;
   reply.Request = request;
   switch (request.Kind) {
@@ -19,7 +55,7 @@ void THistoryWorker::Serve(const THistoryRequest& request) {
       Export(reply);
       break;
   }
-  Q_EMIT Served(reply);
+  return reply;
 }
 
 void THistoryWorker::ReadChart(THistoryReply& reply) {

@@ -1,11 +1,15 @@
 // The reading side of the history window, run on a thread of its own: a request (a chart with
 // its events, the frequencies of a site, a CSV export) is answered with one reply. The worker
-// owns its THistoryReader; it lives on the loader's thread and is called only there.
+// owns its THistoryReader; it lives on the loader's thread and is called only there; the
+// mailbox may be used from any thread.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "history/history_reader.h"
@@ -34,23 +38,46 @@ struct THistoryReply {
   int64_t RowsWritten = 0;            // Export
 };
 
+// Requests and replies between the loader's thread and the worker's, handed over under a mutex
+// (Qt's queued calls only wake the other side and carry no data).
+class THistoryMailbox {
+ public:
+  void PutRequest(THistoryRequest request);
+  std::optional<THistoryRequest> TakeRequest();
+  void PutReply(THistoryReply reply);
+  std::vector<THistoryReply> TakeReplies();
+  void Clear();
+
+ private:
+  std::mutex mutex_;
+  std::deque<THistoryRequest> requests_;  // guarded by mutex_
+  std::vector<THistoryReply> replies_;    // guarded by mutex_
+};
+
 class THistoryWorker : public QObject {
   Q_OBJECT
 
  public:
-  explicit THistoryWorker(const QString& path) : reader_(path) {}
+  // `mailbox` outlives the worker's thread.
+  THistoryWorker(const QString& path, THistoryMailbox& mailbox)
+      : reader_(path), mailbox_(mailbox) {}
 
-  void Serve(const THistoryRequest& request);
+  // Serves the oldest request waiting in the mailbox (one per call, so that a thread told to
+  // quit stops after the request under way).
+  Q_INVOKABLE void ServeOne();
 
  Q_SIGNALS:
-  void Served(const qv::THistoryReply& reply);
+  // A reply was put into the mailbox.
+  void Served();
 
  private:
+  THistoryReply Serve(const THistoryRequest& request);
   void ReadChart(THistoryReply& reply);
   void ReadFrequencies(THistoryReply& reply);
   void Export(THistoryReply& reply);
 
   THistoryReader reader_;
+  THistoryMailbox& mailbox_;
 };
 
 }  // namespace qv
