@@ -40,5 +40,8 @@ QString AlarmKindName(TAlarmKind kind);
 
 // The kind of an exact (case-sensitive) name; nothing for any other text.
 std::optional<TAlarmKind> AlarmKindFromName(QStringView name);
+// The kind's English caption for lamps, lists and notices ("Carrier", "RDS"), marked for the
+// catalogue: translate it where it is shown.
+const char* AlarmKindCaption(TAlarmKind kind);
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "client/translation.h"
 #include "gui/main/main_form.h"
 #include "gui/widgets/splash.h"
+#include "history/history_path.h"
 
 namespace qv {
 
@@ -44,6 +45,7 @@ std::optional<TStartedProgram> StartProgram(const TProgramOptions& options,
 
   program.Window = std::make_unique<TMainForm>(confFolder);
   TMainForm* window = program.Window.get();
+  window->Core().StartHistory(DefaultHistoryFilePath(confFolder));
   program.Guard->OnRestore = [window] { window->Restore(); };
   window->Build(program.Splash.get());
   window->show();

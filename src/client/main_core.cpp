@@ -12,6 +12,7 @@
 #include "fleet/map/map_pack.h"
 #include "fleet/pack/pack_status_text.h"
 #include "settings/config_store.h"
+#include "supervise/alarm_list_text.h"
 
 namespace qv {
 
@@ -110,7 +111,10 @@ void TMainCore::TakeSettings(const TConfigData& config) {
 }
 
 void TMainCore::ApplyLayout() {
-  for (const auto& [dev, session] : sessions_) session->Core().ApplyConfig(config_);
+  for (const auto& [dev, session] : sessions_) {
+    session->Core().ApplyConfig(config_);
+    if (TSiteSupervisor* supervisor = Supervisor(dev)) supervisor->SetConfig(config_.Alarms);
+  }
   audio_->ApplyConfig(config_);
   Q_EMIT LayoutChanged();
 }
@@ -167,6 +171,25 @@ TDeviceSession* TMainCore::FindSession(const TDev* dev) const {
   return found == sessions_.end() ? nullptr : found->second.get();
 }
 
+TSiteSupervisor* TMainCore::Supervisor(const TDev* dev) const {
+  const TDeviceSession* session = FindSession(dev);
+  return session ? session->findChild<TSiteSupervisor*>(QString(), Qt::FindDirectChildrenOnly)
+                 : nullptr;
+}
+
+void TMainCore::StartHistory(const QString& path) {
+  history_.reset();
+  historyPath_ = path;
+  THistoryRecorderOptions options;
+  options.Path = path;
+  history_ = std::make_unique<THistoryRecorder>(options);
+  connect(history_.get(), &THistoryRecorder::fileMovedAside, this, &TMainCore::HistoryNotice);
+  connect(history_.get(), &THistoryRecorder::recordingStopped, this,
+          [this](const THistoryResult& reason) {
+            Q_EMIT HistoryNotice(Translate("History recording stopped:") + u' ' + reason.Message);
+          });
+}
+
 TDeviceSession* TMainCore::Session(TDev* dev) {
   if (!dev || registry_.IndexOf(dev) < 0) return nullptr;
   if (TDeviceSession* session = FindSession(dev)) return session;
@@ -175,6 +198,11 @@ TDeviceSession* TMainCore::Session(TDev* dev) {
   sessions_.emplace(dev, std::move(made));
   TDeviceCore& core = session->Core();
   core.ApplyConfig(config_);
+  auto* supervisor = new TSiteSupervisor(*session, config_.Alarms, history_.get(), historyPath_);
+  connect(supervisor, &TSiteSupervisor::AlarmEvent, this, [this, dev](const TAlarmEvent& event) {
+    ShowAlarms(dev);
+    Q_EMIT AlarmEvent(dev, event);
+  });
   connect(&core, &TDeviceCore::ConnectStarted, this,
           [this, session] { OnConnectStarted(session); });
   connect(&core, &TDeviceCore::SettingsChanged, this,
@@ -184,8 +212,7 @@ TDeviceSession* TMainCore::Session(TDev* dev) {
 
 void TMainCore::OnNotify(TDevManager*, TDev* dev, int added) {
   if (added == 1) {
-    TSiteRow row{dev, dev->Group() ? dev->Group()->Name : QString(),
-                 Translate(ConnStatusText(dev->LastStatus()))};
+    TSiteRow row{dev, dev->Group() ? dev->Group()->Name : QString(), RowStatus(dev)};
     if (rebuilding_) {
       rows_.push_back(std::move(row));
       return;
@@ -210,11 +237,34 @@ void TMainCore::OnNotify(TDevManager*, TDev* dev, int added) {
 void TMainCore::OnStatus(TDev* dev, TConnStatus) {
   const int row = RowOf(dev);
   if (row >= 0) {
-    rows_[size_t(row)].Status = Translate(ConnStatusText(dev->LastStatus()));
+    rows_[size_t(row)].Status = RowStatus(dev);
     Q_EMIT RowChanged(row);
   }
   if (markers_) ColourDeviceMarker(*markers_, registry_, *dev);
   Q_EMIT CommandsChanged();
+}
+
+QString TMainCore::RowStatus(const TDev* dev) const {
+  const QString state = Translate(ConnStatusText(dev->LastStatus()));
+  const TSiteSupervisor* supervisor = Supervisor(dev);
+  if (!supervisor || !supervisor->AnyRaised()) return state;
+  return TranslatedAlarmList(supervisor->Raised(), state);
+}
+
+void TMainCore::ShowAlarms(TDev* dev) {
+  const int row = RowOf(dev);
+  if (row >= 0) {
+    rows_[size_t(row)].Status = RowStatus(dev);
+    Q_EMIT RowChanged(row);
+  }
+  auto* marker = dynamic_cast<TNamedMapItem*>(MarkerOf(dev));
+  const TSiteSupervisor* supervisor = Supervisor(dev);
+  if (marker && dev->Group()) {
+    const QString& name = dev->Group()->Name;
+    marker->SetName(supervisor && supervisor->AnyRaised()
+                        ? TranslatedAlarmList(supervisor->Raised(), name)
+                        : name);
+  }
 }
 
 void TMainCore::OnConnectStarted(TDeviceSession* session) {

@@ -20,10 +20,12 @@
 #include "fleet/device_directory.h"
 #include "fleet/directory_watcher.h"
 #include "fleet/map/map_view.h"
+#include "history/history_recorder.h"
 #include "link/dev_manager.h"
 #include "settings/config_data.h"
 #include "settings/config_store.h"
 #include "settings/settings_writer.h"
+#include "supervise/site_supervisor.h"
 
 namespace qv {
 
@@ -103,6 +105,13 @@ class TMainCore : public QObject {
   TDeviceSession* Session(TDev* dev);
   // The session of a site when it was made already; null otherwise.
   TDeviceSession* FindSession(const TDev* dev) const;
+  // The alarms and history of a site's session; null without a session.
+  TSiteSupervisor* Supervisor(const TDev* dev) const;
+  // Records every session's frames and alarm events into the history file at `path` from now
+  // on (sessions made before keep their own choice); failures arrive as HistoryNotice.
+  void StartHistory(const QString& path);
+  // The history file in use; empty before StartHistory.
+  QString HistoryPath() const { return historyPath_; }
   TAudioManager& AudioManager() { return *audio_; }
   TDirectoryWatcher& Watcher() { return watcher_; }
   TMap& Map() { return map_; }
@@ -202,6 +211,10 @@ class TMainCore : public QObject {
   void ListenStarted(qv::TDev* dev);
   // The settings file could not be written (by SaveSettings); the translated message.
   void SaveFailed(const QString& message);
+  // A site's alarm was raised, cleared or acknowledged, or the site was found busy.
+  void AlarmEvent(qv::TDev* dev, const qv::TAlarmEvent& event);
+  // The history file was replaced or recording stopped; the message for the status bar.
+  void HistoryNotice(const QString& message);
 
  private:
   void OnNotify(TDevManager* registry, TDev* dev, int added);
@@ -213,6 +226,9 @@ class TMainCore : public QObject {
   void Sort();
   bool Less(const TSiteRow& a, const TSiteRow& b) const;
   void ReleaseSessions();
+  // The row's state text and the marker's label: the connection state, and the alarms raised.
+  QString RowStatus(const TDev* dev) const;
+  void ShowAlarms(TDev* dev);
 
   QString folder_;
   TConfigData config_;
@@ -220,6 +236,8 @@ class TMainCore : public QObject {
   TDirectoryWatcher watcher_;
   std::shared_ptr<const TDeviceDirectory> directory_;  // outlives the device objects
   TDevManager registry_;  // cleared by the destructor after the sessions and the relay
+  QString historyPath_;
+  std::unique_ptr<THistoryRecorder> history_;  // outlives the sessions
   std::unordered_map<const TDev*, std::unique_ptr<TDeviceSession>> sessions_;
   std::unique_ptr<TAudioManager> audio_;
   TMap map_;

@@ -325,6 +325,7 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
   // A value that is not a number (or infinite) never reaches a collector, meter or label: the
   // meters and labels keep the last real value of that quantity.
   TFrameQuantities q = FrameQuantities(m);
+  const TMeasuredFrame measured{q, int(m.Frequency10kHz) * 10, m.Stereo(), m.RdsPresent()};
   std::array<bool, kDeviceCollectorCount> real{};
   for (size_t i = 0; i < q.size(); ++i) {
     real[i] = std::isfinite(q[i]);
@@ -392,6 +393,7 @@ void TDeviceCore::OnMeasurement(const TChange& change, const msg::Measurement& m
 
   rds_.OnMeasurement(m, page_ == TDevicePage::Rds, nowMs);
   Notify(changes | ccRds);
+  Q_EMIT Measured(measured);
 }
 
 void TDeviceCore::UpdateMainTab(const TFrameQuantities& q) {

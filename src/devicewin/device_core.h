@@ -242,6 +242,11 @@ class TDeviceCore : public QObject {
   void RepaintWanted(qv::TDeviceChart chart);
   // The timed box of the busy case: caption, text, seconds.
   void BusyShown(const QString& caption, const QString& text, int seconds);
+  // Every measurement frame, after the core took it in (also while frozen or hidden).
+  void Measured(const qv::TMeasuredFrame& frame);
+  // No member of the group could be taken: some answered in a busy mode (`anyAnswered`) or none
+  // answered at all. The busy case is shown next (BusyShown).
+  void NoMemberFree(bool anyAnswered);
   // The device refused the login with `reason` (DisconnectReason); the link goes down next.
   void LoginRefused(int reason);
   // The device reported its RF threshold in dBµV after the login.

@@ -1,5 +1,7 @@
 // The connect procedure of the device core: choice of a member device through the status ports,
 // then the TCP connection to the chosen member's data port.
+#include <algorithm>
+
 #include "client/translation.h"
 #include "devicewin/device_core.h"
 #include "fleet/group_device_choice.h"
@@ -89,6 +91,9 @@ void TDeviceCore::OnChosen(int32_t id) {
   const TGroupDevice* group = dev_->Group();
   const TDevice* member = group && id != kNoDeviceChosen ? group->FindById(id) : nullptr;
   if (!member) {
+    const TTCPNodes& nodes = scanner_->Nodes();
+    Q_EMIT NoMemberFree(std::any_of(nodes.begin(), nodes.end(),
+                                    [](const TTCPNode& n) { return !n.Response.isEmpty(); }));
     SetStatus(BusyStatus());
     Q_EMIT BusyShown(Translate("The Device is Busy"),
                      Translate("Device is Busy. Try again after few minutes."), 20);

@@ -15,6 +15,14 @@ namespace qv {
 using TFrameQuantities = std::array<double, kDeviceCollectorCount>;
 TFrameQuantities FrameQuantities(const msg::Measurement& m);
 
+// One measurement frame as received, for observers that judge or record every frame.
+struct TMeasuredFrame {
+  TFrameQuantities Values{};  // NaN (or infinite) where the frame carried no real value
+  int FrequencyKHz = 0;
+  bool Stereo = false;
+  bool RdsPresent = false;
+};
+
 // Short names of the eleven quantities in collector order (mpx, mpxPos, ...), for tools.
 inline constexpr std::array<const char*, kDeviceCollectorCount> kQuantityKeys = {
     "mpx",   "mpxPos", "mpxNeg", "mpxMean", "mpxMin",   "left",

@@ -56,8 +56,8 @@ struct THistorySample {
 };
 
 // An alarm event. Kind is one of carrier, overmodulation, pilot, rds, pi, ps, silence, multipath,
-// link, busy; State one of raised, cleared, acknowledged (empty for busy). NaN value or threshold
-// is stored as NULL. FrequencyKHz 0 means the site as a whole (link, busy).
+// link; State one of raised, cleared, acknowledged, or busy (a site found busy, of kind link). NaN
+// value or threshold is stored as NULL. FrequencyKHz 0 means the site as a whole.
 struct THistoryEvent {
   int64_t TimeMs = 0;
   int SiteId = 0;

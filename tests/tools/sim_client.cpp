@@ -64,6 +64,16 @@ void SimClient::OnReadyRead() {
   }
 }
 
+std::vector<QByteArray> SimClient::WaitForMany(int id, size_t count, int timeoutMs) {
+  std::vector<QByteArray> found;
+  while (found.size() < count) {
+    std::optional<QByteArray> next = WaitFor(id, timeoutMs);
+    if (!next) break;
+    found.push_back(*std::move(next));
+  }
+  return found;
+}
+
 std::optional<QByteArray> SimClient::WaitFor(int id, int timeoutMs) {
   std::optional<QByteArray> found;
   WaitUntil(

@@ -29,6 +29,8 @@ class SimClient {
   // Waits for the next message with `id` after those already taken by earlier waits; nothing on
   // time-out.
   std::optional<QByteArray> WaitFor(int id, int timeoutMs = 3000);
+  // Waits for `count` further messages with `id`, each within `timeoutMs`; fewer on time-out.
+  std::vector<QByteArray> WaitForMany(int id, size_t count, int timeoutMs = 3000);
   // Sends the login and returns the login result code, or -1 when none arrives.
   int Login(const QByteArray& password);
 

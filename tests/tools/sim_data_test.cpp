@@ -24,15 +24,7 @@ class SimData : public ::testing::Test {
     ASSERT_TRUE(client_.Connect(sim_.device().DataPort));
   }
   void LogIn() { ASSERT_EQ(client_.Login("qv7300"), 2); }
-  std::vector<QByteArray> Frames(size_t count) {
-    std::vector<QByteArray> frames;
-    while (frames.size() < count) {
-      const auto f = client_.WaitFor(14);
-      if (!f) break;
-      frames.push_back(*f);
-    }
-    return frames;
-  }
+  std::vector<QByteArray> Frames(size_t count) { return client_.WaitForMany(14, count); }
 
   SimProcess sim_;
   SimClient client_;

@@ -1,7 +1,9 @@
-// qv7300ctl monitor --directory FILE --site NAME [--seconds N] [--tune MHZ] [--json|--csv]:
-// connects to a free device of a site the way the device window does (member choice through the
-// status ports, login, measurement processing) and prints the values of every refresh tick, every
-// RDS text that changes and a summary at the end.
+// qv7300ctl monitor --directory FILE --site NAME [--seconds N] [--tune MHZ] [--alarms]
+// [--history FILE] [--json|--csv]: connects to a free device of a site the way the device window
+// does (member choice through the status ports, login, measurement processing) and prints the
+// values of every refresh tick, every RDS text that changes and a summary at the end; with
+// --alarms also every alarm event (thresholds and times from the settings file beside the
+// directory), with --history it records into that history file.
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
@@ -10,6 +12,9 @@
 
 #include "desktop/quit_signals.h"
 #include "devicewin/device_session.h"
+#include "settings/config_store.h"
+#include "supervise/site_supervisor.h"
+#include "tools/ctl/alarm_json.h"
 #include "tools/ctl/command.h"
 #include "tools/ctl/core_session.h"
 #include "tools/ctl/json_line.h"
@@ -22,7 +27,8 @@ namespace {
 using namespace qv;
 
 constexpr const char* kUsage =
-    "monitor --directory FILE --site NAME [--seconds N] [--tune MHZ] [--json|--csv]";
+    "monitor --directory FILE --site NAME [--seconds N] [--tune MHZ] [--alarms] [--history FILE]\n"
+    "                  [--json|--csv]";
 
 enum class OutputFormat { Text, Json, Csv };
 
@@ -30,6 +36,8 @@ struct Options {
   QString Directory, Site;
   double Seconds = 10;
   double TuneMhz = 0;  // 0: do not tune
+  bool Alarms = false;
+  QString History;  // empty: no recording
   OutputFormat Format = OutputFormat::Text;
 };
 
@@ -74,8 +82,27 @@ constexpr size_t kRdsFieldCount = sizeof(kRdsFields) / sizeof(kRdsFields[0]);
 
 class Monitor {
  public:
-  Monitor(const Options& options, const TGroupDevice* group)
+  Monitor(const Options& options, const TGroupDevice* group, const TAlarmConfig& alarms)
       : options_(options), session_(group), core_(session_.Core()) {
+    if (!options_.History.isEmpty()) {
+      THistoryRecorderOptions history;
+      history.Path = options_.History;
+      recorder_ = std::make_unique<THistoryRecorder>(history);
+      QObject::connect(recorder_.get(), &THistoryRecorder::fileMovedAside, recorder_.get(),
+                       [](const QString& message) { PrintTextLine(message, stderr); });
+      QObject::connect(recorder_.get(), &THistoryRecorder::recordingStopped, recorder_.get(),
+                       [](const THistoryResult& reason) { PrintTextLine(reason.Message, stderr); });
+    }
+    if (options_.Alarms || recorder_) {
+      supervisor_ = new TSiteSupervisor(session_, alarms, recorder_.get(), options_.History);
+      if (options_.Alarms) {
+        QObject::connect(supervisor_, &TSiteSupervisor::AlarmEvent, supervisor_,
+                         [this](const TAlarmEvent& event) {
+                           const QString site = supervisor_->SiteName();
+                           Event(AlarmEventJson(event, site), AlarmEventText(event, site));
+                         });
+      }
+    }
     QObject::connect(&session_, &TDeviceSession::StatusSeen, &session_,
                      [this](TConnStatus status) { OnStatus(status); });
     core_.SetActivePage(TDevicePage::Rds);  // quality and group detector follow every frame
@@ -218,8 +245,10 @@ class Monitor {
 
   Options options_;
   TCoreClock clock_;
+  std::unique_ptr<THistoryRecorder> recorder_;  // outlives the session
   TDeviceSession session_;
   TDeviceCore& core_;
+  TSiteSupervisor* supervisor_ = nullptr;  // owned by session_
   std::array<QString, kRdsFieldCount> rds_;
   bool granted_ = false;
   bool finishing_ = false;
@@ -237,6 +266,10 @@ int Run(const QStringList& args) {
       json = true;
     } else if (arg == QLatin1String("--csv")) {
       csv = true;
+    } else if (arg == QLatin1String("--alarms")) {
+      o.Alarms = true;
+    } else if (arg == QLatin1String("--history") && hasValue) {
+      o.History = args[++i];
     } else if (arg == QLatin1String("--directory") && hasValue) {
       o.Directory = args[++i];
     } else if (arg == QLatin1String("--site") && hasValue) {
@@ -258,7 +291,9 @@ int Run(const QStringList& args) {
   const std::optional<SiteLookup> site = LookUpSite(o.Directory, o.Site);
   if (!site) return kExitUnreachable;
 
-  Monitor monitor(o, site->Group);
+  TConfigData config = DefaultConfig();
+  LoadConfig(config, SettingsBeside(o.Directory));
+  Monitor monitor(o, site->Group, config.Alarms);
   OnQuitSignal([&monitor] { monitor.Finish(); });
   QTimer::singleShot(int(std::min(o.Seconds, 1e6) * 1000), qApp, [&monitor] { monitor.Finish(); });
   monitor.Start();

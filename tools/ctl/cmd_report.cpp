@@ -85,11 +85,6 @@ std::unique_ptr<QCoreApplication> MakeOffscreenApp(int& argc, char** argv) {
   return std::make_unique<QApplication>(argc, argv);
 }
 
-// The settings the program would use with this directory: qv7300cl.ini in the same folder.
-QString SettingsBeside(const QString& directoryFile) {
-  return QFileInfo(directoryFile).dir().filePath(QStringLiteral("qv7300cl.ini"));
-}
-
 class Report {
  public:
   Report(const Options& options, const TGroupDevice* group, const TConfigData& config)

@@ -1,5 +1,7 @@
 #include "tools/ctl/site_lookup.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "fleet/directory_loader.h"
@@ -23,6 +25,10 @@ std::optional<SiteLookup> LookUpSite(const QString& directoryFile, const QString
   }
   std::fprintf(stderr, "error: no site named %s\n", qPrintable(site));
   return std::nullopt;
+}
+
+QString SettingsBeside(const QString& directoryFile) {
+  return QFileInfo(directoryFile).dir().filePath(QStringLiteral("qv7300cl.ini"));
 }
 
 }  // namespace qvctl

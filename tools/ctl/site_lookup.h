@@ -18,4 +18,7 @@ struct SiteLookup {
 // Nothing when the file cannot be loaded or names no site `site`.
 std::optional<SiteLookup> LookUpSite(const QString& directoryFile, const QString& site);
 
+// The settings the program would use with this directory: qv7300cl.ini in the same folder.
+QString SettingsBeside(const QString& directoryFile);
+
 }  // namespace qvctl

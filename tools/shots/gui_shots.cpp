@@ -149,7 +149,8 @@ bool AudioShot(const QString& out, const QString& lang, const QString& directory
 }
 
 // The main window on its first start (no settings file) with the demo fleet, "Hill Site"
-// connected, and that site's device window as it first opens: main-window[-<lang>].png and
+// connected, and that site's device window as it first opens: main-window[-<lang>].png,
+// device-connecting[-<lang>].png (the status check; the simulator answers it late) and
 // device-main, device-rds, device-fm-spectrum and device-mpx-deviation[-<lang>].png.
 bool WindowShots(const QString& out, const QString& lang, const QString& directoryPath,
                  const QString& packPath) {
@@ -171,6 +172,12 @@ bool WindowShots(const QString& out, const QString& lang, const QString& directo
   qv::TDeviceForm* window = nullptr;
   for (const qv::TSiteRow& row : form.Core().Rows())
     if (row.Name == site) window = form.DeviceWindow(row.Dev);
+  bool ok = true;
+  if (window && Wait([&] { return window->Core().Choosing(); }, 5000)) {
+    Wait([] { return false; }, 400);
+    ok &= Save(*window,
+               QDir(out).filePath(QStringLiteral("device-connecting%1.png").arg(Suffix(lang))));
+  }
   if (!window || !Wait([&] { return window->Core().ControlsEnabled(); }, 15000)) {
     err << "qv_gui_shots: no control of the site's device\n";
     return false;
@@ -180,7 +187,6 @@ bool WindowShots(const QString& out, const QString& lang, const QString& directo
   window->MainTab()->MinMaxButton()->click();
   static const char* const kTabs[] = {"device-main", "device-rds", "device-fm-spectrum",
                                       "device-mpx-deviation"};
-  bool ok = true;
   for (int page = 0; page < 4; ++page) {
     window->Pages()->setCurrentIndex(page);
     Wait([] { return false; }, 1000);

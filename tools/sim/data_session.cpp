@@ -179,8 +179,9 @@ void DataSession::StopStreaming() {
 
 QByteArray DataSession::NextFrame() {
   const DeviceConfig& config = device_.config();
-  const Measurement m = signal_.Next(device_.TimeCounter(), device_.frequency10kHz(),
-                                     1.0 / config.RateHz, periodic_.TakeClockSent());
+  Measurement m = signal_.Next(device_.TimeCounter(), device_.frequency10kHz(), 1.0 / config.RateHz,
+                               periodic_.TakeClockSent());
+  device_.CurrentOverrides().ApplyTo(m);
   return MeasurementFrame(m, config.FrameSize);
 }
 
@@ -209,9 +210,10 @@ void DataSession::OnFrameTimer() {
 void DataSession::OnPeriodicTimer() {
   if (!CanSend() || scan_) return;
   const QDateTime now = QDateTime::currentDateTime();
-  const Station* station = StationAt(int(device_.frequency10kHz()) * 10);
-  for (const QByteArray& payload :
-       periodic_.Due(sinceLogin_.elapsed(), station, now.toUTC(), now.offsetFromUtc()))
+  const int kHz = int(device_.frequency10kHz()) * 10;
+  const std::optional<Station> station = device_.CurrentOverrides().RdsStation(StationAt(kHz), kHz);
+  for (const QByteArray& payload : periodic_.Due(
+           sinceLogin_.elapsed(), station ? &*station : nullptr, now.toUTC(), now.offsetFromUtc()))
     Send(payload);
 }
 

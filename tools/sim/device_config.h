@@ -6,8 +6,10 @@
 #include <QJsonArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "tools/sim/audio/audio_stream_server.h"
+#include "tools/sim/timeline.h"
 
 namespace qvsim {
 
@@ -46,7 +48,9 @@ struct DeviceConfig {
   int StatusDelayMs = 0;              // the status port answers this much later
   quint32 Seed = 0;
   qvsim::Faults Faults;
-  AudioStreamOptions Audio;  // the audio port's stream and its faults
+  AudioStreamOptions Audio;             // the audio port's stream and its faults
+  QString TimelineFile;                 // empty: none
+  std::vector<TimelineEntry> Timeline;  // read from TimelineFile at start-up
 };
 
 // A site of the simulated fleet: name, map position and tuning presets as given in the fleet file.

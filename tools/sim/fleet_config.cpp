@@ -1,5 +1,6 @@
 #include "tools/sim/fleet_config.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -26,7 +27,7 @@ std::optional<uint8_t> ByteValue(const QJsonValue& v) {
 }
 
 // Applies the per-device keys of a fleet file entry. An error text for a key with a bad value.
-QString ApplyDeviceKeys(const QJsonObject& o, DeviceConfig& d) {
+QString ApplyDeviceKeys(const QJsonObject& o, const QDir& fleetDir, DeviceConfig& d) {
   if (o.contains(QLatin1String("name"))) d.Name = o.value(QLatin1String("name")).toString();
   if (o.contains(QLatin1String("site"))) d.Site = o.value(QLatin1String("site")).toString();
   if (o.contains(QLatin1String("serial")))
@@ -68,6 +69,11 @@ QString ApplyDeviceKeys(const QJsonObject& o, DeviceConfig& d) {
   }
   if (o.contains(QLatin1String("silentAfter")))
     d.Faults.SilentAfterSec = o.value(QLatin1String("silentAfter")).toDouble();
+  if (o.contains(QLatin1String("timeline"))) {
+    const QString file = o.value(QLatin1String("timeline")).toString();
+    if (file.isEmpty()) return QStringLiteral("timeline must name a file");
+    d.TimelineFile = fleetDir.filePath(file);
+  }
   for (const QJsonValue& f : o.value(QLatin1String("faults")).toArray()) {
     if (!SetFault(d.Faults, f.toString()))
       return QStringLiteral("unknown fault \"%1\"").arg(f.toString());
@@ -118,7 +124,8 @@ Fleet DefaultFleet(const DeviceConfig& defaults, int count, bool fixedFrequency)
   return fleet;
 }
 
-FleetResult ParseFleet(const QByteArray& json, const DeviceConfig& defaults, quint16& basePort) {
+FleetResult ParseFleet(const QByteArray& json, const DeviceConfig& defaults, quint16& basePort,
+                       const QString& fleetDir) {
   FleetResult r;
   QJsonParseError perr;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &perr);
@@ -150,7 +157,7 @@ FleetResult ParseFleet(const QByteArray& json, const DeviceConfig& defaults, qui
     d.Serial = SerialFor(defaults.Serial, int(i));
     d.Name = QStringLiteral("Device %1").arg(i + 1);
     d.Seed = defaults.Seed + quint32(i);
-    const QString err = ApplyDeviceKeys(devices.at(i).toObject(), d);
+    const QString err = ApplyDeviceKeys(devices.at(i).toObject(), QDir(fleetDir), d);
     if (!err.isEmpty()) {
       r.Error = QStringLiteral("device %1: %2").arg(i + 1).arg(err);
       return r;

@@ -27,7 +27,9 @@ constexpr quint16 kDefaultBasePort = 17300;
 Fleet DefaultFleet(const DeviceConfig& defaults, int count, bool fixedFrequency);
 
 // Reads a fleet file's text. `basePort` receives its "basePort" (or stays unchanged without one).
-FleetResult ParseFleet(const QByteArray& json, const DeviceConfig& defaults, quint16& basePort);
+// A device's "timeline" file name is taken relative to `fleetDir`, the fleet file's folder.
+FleetResult ParseFleet(const QByteArray& json, const DeviceConfig& defaults, quint16& basePort,
+                       const QString& fleetDir);
 
 // Gives device i the ports base+3i, base+3i+1, base+3i+2 (all 0 when `base` is 0). An error when
 // the ports would run past 65535.

@@ -2,9 +2,11 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cmath>
 
+#include "tools/sim/timeline.h"
 #include "tools/sim/windows1252.h"
 
 namespace qvsim {
@@ -29,6 +31,20 @@ QCommandLineOption Opt(const char* name, const char* help, const char* value = n
   if (!value) return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help));
   return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help),
                             QString::fromLatin1(value));
+}
+
+// Reads every device's timeline file; an error naming the file and the line otherwise.
+QString LoadTimelines(Fleet& fleet) {
+  for (DeviceConfig& d : fleet.Devices) {
+    if (d.TimelineFile.isEmpty()) continue;
+    QFile f(d.TimelineFile);
+    if (!f.open(QIODevice::ReadOnly))
+      return QStringLiteral("cannot read the timeline file %1").arg(d.TimelineFile);
+    TimelineResult t = ParseTimeline(f.readAll());
+    if (!t.Error.isEmpty()) return QStringLiteral("timeline %1: %2").arg(d.TimelineFile, t.Error);
+    d.Timeline = std::move(t.Entries);
+  }
+  return {};
 }
 
 }  // namespace
@@ -62,6 +78,11 @@ OptionsResult ParseOptions(const QStringList& args) {
   const auto statusMode = Opt("status-mode", "Fixed mode answered on the status port.", "M");
   const auto statusDelay =
       Opt("status-delay", "The status port answers MS milliseconds after the request.", "MS");
+  const auto timeline =
+      Opt("timeline",
+          "Faults over time: lines \"SECONDS QUANTITY VALUE\", seconds from each device's first "
+          "login (see docs/simulator.md).",
+          "FILE");
   const auto silentAfter =
       Opt("silent-after", "A data session sends nothing after SEC seconds.", "SEC");
   const auto audioMetaint = Opt("audio-metaint", "In-band audio metadata every N bytes.", "N");
@@ -71,7 +92,7 @@ OptionsResult ParseOptions(const QStringList& args) {
                 Opt("audio-silent", "The audio stream goes silent two seconds in.")});
   p.addOptions({port, devices, fleet, password, passwordFile, serial, rate, frameSize, firmware,
                 frequency, rfThreshold, seed, writeDirectory, loginCode, statusMode, statusDelay,
-                silentAfter});
+                silentAfter, timeline});
   const char* faultNames[] = {"refuse", "status-refuse",   "status-silent", "status-close",
                               "silent", "close-mid-frame", "garbage",       "frame-around-login"};
   for (const char* f : faultNames) p.addOption(Opt(f, "Fault injection."));
@@ -109,6 +130,7 @@ OptionsResult ParseOptions(const QStringList& args) {
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
     d.Password = PasswordFromFileLine(line);
   }
+  d.TimelineFile = p.value(timeline);
   if (p.isSet(serial)) d.Serial = p.value(serial).toLatin1().left(8);
   if (p.isSet(firmware)) d.Firmware = p.value(firmware).toLatin1();
   if (number(rate, 0.1, 1000)) d.RateHz = v;
@@ -148,7 +170,7 @@ OptionsResult ParseOptions(const QStringList& args) {
       r.Error = QStringLiteral("cannot read the fleet file %1").arg(p.value(fleet));
       return r;
     }
-    FleetResult fr = ParseFleet(f.readAll(), d, base);
+    FleetResult fr = ParseFleet(f.readAll(), d, base, QFileInfo(f).absolutePath());
     if (!fr.Error.isEmpty()) {
       r.Error = fr.Error;
       return r;
@@ -160,6 +182,7 @@ OptionsResult ParseOptions(const QStringList& args) {
   // An explicit --port wins over the fleet file's basePort.
   if (number(port, 0, 65535)) base = quint16(v);
   if (err.isEmpty()) err = AssignPorts(r.Options.Fleet, base);
+  if (err.isEmpty()) err = LoadTimelines(r.Options.Fleet);
   r.Error = err;
   r.Options.DirectoryFile = p.value(writeDirectory);
   return r;

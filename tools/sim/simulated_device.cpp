@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 
 #include "tools/sim/data_session.h"
+#include "tools/sim/event_log.h"
 #include "tools/sim/status_session.h"
 
 namespace qvsim {
@@ -53,10 +54,30 @@ bool SimulatedDevice::AnotherLoggedIn(const DataSession* s) const {
 }
 
 void SimulatedDevice::SetLoggedIn(const DataSession* s, bool in) {
-  if (in)
+  if (in) {
     loggedIn_.insert(s);
-  else
+    if (!sinceFirstLogin_.isValid()) sinceFirstLogin_.start();
+  } else {
     loggedIn_.remove(s);
+  }
+}
+
+const Overrides& SimulatedDevice::CurrentOverrides() {
+  if (!sinceFirstLogin_.isValid()) return overrides_;
+  const qint64 nowMs = sinceFirstLogin_.elapsed();
+  const std::vector<TimelineEntry>& timeline = config_.Timeline;
+  for (; nextEntry_ < timeline.size() && timeline[nextEntry_].AtSec * 1000 <= double(nowMs);
+       ++nextEntry_) {
+    const TimelineEntry& e = timeline[nextEntry_];
+    overrides_.Apply(e);
+    EmitEvent({{"event", QStringLiteral("timeline")},
+               {"index", index_},
+               {"at", e.AtSec},
+               {"quantity", QuantityName(e.What)},
+               {"value", TimelineValueText(e)},
+               {"counter", qint64(TimeCounter())}});
+  }
+  return overrides_;
 }
 
 uint8_t SimulatedDevice::StatusMode() const {

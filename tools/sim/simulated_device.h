@@ -10,6 +10,7 @@
 
 #include "tools/sim/audio/audio_stream_server.h"
 #include "tools/sim/device_config.h"
+#include "tools/sim/overrides.h"
 #include "tools/sim/random_source.h"
 
 namespace qvsim {
@@ -43,6 +44,10 @@ class SimulatedDevice : public QObject {
   bool AnotherLoggedIn(const DataSession* s) const;
   void SetLoggedIn(const DataSession* s, bool in);
 
+  // The values the timeline forces now. Its time counts from the device's first granted login,
+  // across later sessions; each entry is reported as a "timeline" event when it takes effect.
+  const Overrides& CurrentOverrides();
+
   // The status port's mode: the configured one, else 2 (Monitor Mode) while a client is logged
   // in on the data port and 0 (Idle) otherwise.
   uint8_t StatusMode() const;
@@ -61,6 +66,9 @@ class SimulatedDevice : public QObject {
   uint32_t timeBase_;
   uint16_t frequency10kHz_;
   QSet<const DataSession*> loggedIn_;
+  QElapsedTimer sinceFirstLogin_;
+  size_t nextEntry_ = 0;  // the first entry of config_.Timeline not yet applied
+  Overrides overrides_;
   QTcpServer data_;
   QTcpServer status_;
   QTcpServer audio_;

@@ -6,6 +6,7 @@
 
 #include "client/translation.h"
 #include "gui/common/lay_out_now.h"
+#include "gui/devicewin/alarm_strip.h"
 #include "gui/devicewin/band_tab.h"
 #include "gui/devicewin/control_panel.h"
 #include "gui/devicewin/deviation_tab.h"
@@ -74,6 +75,15 @@ TDeviceForm::TDeviceForm(TDeviceSession& session, QWidget* parent)
   // A session that ran before the window came shows what it holds at once.
   if (!core.Frozen()) core.RefreshCharts();
   Changed(~0u);
+}
+
+void TDeviceForm::ShowAlarms(TSiteSupervisor& supervisor) {
+  if (alarms_) return;
+  alarms_ = new TAlarmStrip(supervisor, this);
+  connect(alarms_, &TAlarmStrip::HistoryClicked, this, &TDeviceForm::HistoryClicked);
+  static_cast<QVBoxLayout*>(layout())->insertWidget(1, alarms_);
+  setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
+  resize(size().expandedTo(minimumSize()));
 }
 
 TDeviceForm::~TDeviceForm() {

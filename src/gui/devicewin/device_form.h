@@ -17,7 +17,9 @@
 
 namespace qv {
 
+class TAlarmStrip;
 class TBandTab;
+class TSiteSupervisor;
 class TChart;
 class TControlPanel;
 class TDeviationTab;
@@ -46,6 +48,10 @@ class TDeviceForm : public QWidget {
   TDeviceCore& Core() { return session_.Core(); }
   // The owner's settings (after a request 2, or from the settings dialog).
   void ApplyConfig(const TConfigData& config);
+  // Shows the site's alarm lamps under the pages (once; `supervisor` must outlive the window).
+  void ShowAlarms(TSiteSupervisor& supervisor);
+  // The lamps; null until ShowAlarms.
+  TAlarmStrip* AlarmStrip() const { return alarms_; }
 
   QTabWidget* Pages() const { return pages_; }
   TMainTab* MainTab() const { return main_; }
@@ -67,6 +73,7 @@ class TDeviceForm : public QWidget {
   void ViewMapClicked();
   void ListenClicked();
   void SettingsClicked();
+  void HistoryClicked();
   // A chart of the window is being drawn with `painter` (the program adds its logo).
   void ChartDrawing(const qv::TChart* chart, QPainter* painter);
   // The user closed the window (it is hidden; the session goes on).
@@ -97,6 +104,7 @@ class TDeviceForm : public QWidget {
   QWidget* maintenance_;
   TControlPanel* controls_;
   TStatusImage* status_;
+  TAlarmStrip* alarms_ = nullptr;
   std::array<bool, 3> stale_{};  // by TDeviceChart: reloaded since last drawn
 };
 

@@ -122,6 +122,12 @@ TMainForm::TMainForm(const QString& confFolder, QWidget* parent)
   connect(&core_, &TMainCore::SaveFailed, this, [this](const QString& message) {
     QMessageBox::warning(this, Translate("Settings"), message);
   });
+  connect(&core_, &TMainCore::HistoryNotice, this, [this](const QString& message) {
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, Translate("History"), message, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  });
   connect(&core_, &TMainCore::SessionsReleasing, this, [this] {
     balloonDev_ = nullptr;
     if (balloon_) balloon_->hide();
@@ -483,6 +489,7 @@ void TMainForm::OnSelectionChanged(int row) {
 TDeviceForm* TMainForm::MakeDeviceWindow(TDeviceSession* session) {
   auto* window = new TDeviceForm(*session);
   TDev* dev = &session->Device();
+  if (TSiteSupervisor* supervisor = core_.Supervisor(dev)) window->ShowAlarms(*supervisor);
   connect(window, &TDeviceForm::ViewMapClicked, this, [this, dev] { core_.ShowOnMap(dev); });
   connect(window, &TDeviceForm::ListenClicked, this, [this, dev] { core_.Listen(dev); });
   connect(window, &TDeviceForm::SettingsClicked, this, &TMainForm::RunSettings,
