@@ -4,7 +4,7 @@
 // seconds and writes the window's printed report to a PDF file. The chart pages are made off screen
 // over the session's core, so no display is needed: the pages, headers and legends are those
 // "Print" gives in the window. With --history the history pages of the tuned frequency over the
-// last DURATION (90s, 30m, 24h, 7d) follow them.
+// last DURATION (90s, 30m, 24h, 7d, 2w) follow them.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +28,7 @@
 #include "tools/ctl/core_session.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/site_lookup.h"
+#include "tools/ctl/time_arg.h"
 
 namespace qvctl {
 namespace {
@@ -55,17 +56,13 @@ struct Options {
   QString HistoryDb;      // empty: the history of the directory's configuration folder
 };
 
-// "90s", "30m", "24h", "7d" in ms; 0 for anything else.
+// "90s", "30m", "24h", "7d", "2w" in ms, read as the times back from now of the other commands
+// without their minus, up to twenty years; 0 for anything else.
 int64_t ParseDuration(const QString& text) {
-  static const std::pair<QChar, int64_t> kUnits[] = {
-      {u's', 1000}, {u'm', 60'000}, {u'h', 3600'000}, {u'd', 24 * 3600'000LL}};
-  for (const auto& [unit, ms] : kUnits) {
-    if (!text.endsWith(unit)) continue;
-    bool ok = false;
-    const int64_t n = text.chopped(1).toLongLong(&ok);
-    return ok && n > 0 && n <= 3700LL * 24 * 3600'000 / ms ? n * ms : 0;
-  }
-  return 0;
+  constexpr int64_t kLongestMs = 20 * 366 * 24 * 3600'000LL;
+  if (text.startsWith(u'-')) return 0;
+  const std::optional<int64_t> back = ParseTimeArg(u'-' + text, 0);
+  return back && *back < 0 && -*back <= kLongestMs ? -*back : 0;
 }
 
 int Usage(const char* why = nullptr) {

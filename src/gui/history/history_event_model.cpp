@@ -5,6 +5,7 @@
 #include "client/translation.h"
 #include "gui/history/history_marks.h"
 #include "gui/history/history_texts.h"
+#include "supervise/alarm_texts.h"
 
 namespace qv {
 
@@ -19,7 +20,7 @@ std::vector<THistoryEvent> HistoryEventsOf(std::vector<THistoryEvent> events,
 QString HistoryEventCell(const THistoryEvent& event, int column) {
   switch (column) {
     case THistoryEventModel::colTime:
-      return HistoryLocalTime(event.TimeMs);
+      return AlarmTimeText(event.TimeMs);
     case THistoryEventModel::colKind:
       return HistoryKindCaption(event.Kind);
     case THistoryEventModel::colState:

@@ -1,33 +1,15 @@
 #include "gui/history/history_texts.h"
 
-#include <QDateTime>
 #include <array>
 #include <cmath>
 
 #include "alarms/alarm_event.h"
 #include "alarms/alarm_kind.h"
 #include "client/translation.h"
+#include "supervise/alarm_texts.h"
 
 namespace qv {
 namespace {
-
-struct TKindText {
-  const char* Caption;
-  const char* Unit;  // empty: the kind has no value
-};
-
-// By TAlarmKind.
-constexpr std::array<TKindText, kAlarmKindCount> kKindTexts = {{
-    {TranslatableText("Carrier"), "dBµV"},
-    {TranslatableText("Overmodulation"), "%"},
-    {TranslatableText("Pilot"), "kHz"},
-    {TranslatableText("RDS"), "kHz"},
-    {TranslatableText("PI"), ""},
-    {TranslatableText("PS"), ""},
-    {TranslatableText("Silence"), "dB"},
-    {TranslatableText("Multipath"), "%"},
-    {TranslatableText("Link"), ""},
-}};
 
 // By TAlarmState.
 constexpr std::array<const char*, 4> kStateCaptions = {
@@ -38,7 +20,7 @@ constexpr std::array<const char*, 4> kStateCaptions = {
 
 QString HistoryKindCaption(const QString& kind) {
   const std::optional<TAlarmKind> k = AlarmKindFromName(kind);
-  return k ? Translate(kKindTexts[size_t(AlarmKindIndex(*k))].Caption) : kind;
+  return k ? Translate(AlarmKindCaption(*k)) : kind;
 }
 
 QString HistoryStateCaption(const QString& state) {
@@ -47,11 +29,12 @@ QString HistoryStateCaption(const QString& state) {
 }
 
 QString HistoryEventValue(const QString& kind, double value) {
-  if (!std::isfinite(value)) return {};
   const std::optional<TAlarmKind> k = AlarmKindFromName(kind);
-  const QString number = QString::number(value, 'f', 2);
-  const char* unit = k ? kKindTexts[size_t(AlarmKindIndex(*k))].Unit : "";
-  return *unit ? number + u' ' + QString::fromUtf8(unit) : number;
+  if (!k) return std::isfinite(value) ? QString::number(value, 'f', 1) : QString();
+  TAlarmEvent event;
+  event.Kind = *k;
+  event.Value = value;
+  return AlarmValueText(event);
 }
 
 QString HistoryResolutionCaption(THistoryResolution resolution) {
@@ -64,10 +47,6 @@ QString HistoryResolutionCaption(THistoryResolution resolution) {
       break;
   }
   return Translate("15 min");
-}
-
-QString HistoryLocalTime(int64_t ms) {
-  return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString HistoryFailureText(const THistoryResult& result, const QString& path) {

@@ -1,10 +1,10 @@
 // The history window's and the report pages' texts: readable, translated captions of the stored
-// alarm kinds and states, event values with their units, the resolutions, times, and the reason a
-// history cannot be shown. Call after the translation is set up; any thread.
+// alarm kinds and states, event values with their units (as the alarm lamps show them), the
+// resolutions, and the reason a history cannot be shown. Call after the translation is set up;
+// any thread.
 #pragma once
 
 #include <QString>
-#include <cstdint>
 
 #include "history/history_result.h"
 #include "history/history_types.h"
@@ -15,12 +15,10 @@ namespace qv {
 QString HistoryKindCaption(const QString& kind);
 // "Raised", "Cleared", "Acknowledged", "Busy"; an unknown name as stored.
 QString HistoryStateCaption(const QString& state);
-// `value` with two decimals and the kind's unit ("28.50 dBµV"); empty for NaN.
+// `value` with the kind's unit as the alarm lamps show it ("28.5 dBµV"); empty for NaN.
 QString HistoryEventValue(const QString& kind, double value);
 // "10 s", "1 min", "15 min".
 QString HistoryResolutionCaption(THistoryResolution resolution);
-// ms since the epoch as the local date and time, "yyyy-MM-dd HH:mm:ss".
-QString HistoryLocalTime(int64_t ms);
 // What the user reads when the history file at `path` cannot be shown.
 QString HistoryFailureText(const THistoryResult& result, const QString& path);
 

@@ -120,9 +120,9 @@ TEST_F(HistoryFormTest, ChartsTheMonthWithTheBandBehindTheMeanAndTheEvents) {
   EXPECT_EQ(events.index(0, qv::THistoryEventModel::colKind).data().toString(), "Carrier");
   EXPECT_EQ(events.index(0, qv::THistoryEventModel::colState).data().toString(), "Raised");
   EXPECT_EQ(events.index(0, qv::THistoryEventModel::colValue).data().toString(),
-            QString::fromUtf8("21.50 dBµV"));
+            QString::fromUtf8("21.5 dBµV"));
   EXPECT_EQ(events.index(1, qv::THistoryEventModel::colThreshold).data().toString(),
-            QString::fromUtf8("35.00 dBµV"));
+            QString::fromUtf8("35.0 dBµV"));
   EXPECT_EQ(events.index(2, qv::THistoryEventModel::colState).data().toString(), "Busy");
   EXPECT_EQ(events.index(2, qv::THistoryEventModel::colValue).data().toString(), "");
   const qv::THistoryMarks& marks = form->EventMarks();

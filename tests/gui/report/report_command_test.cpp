@@ -78,7 +78,10 @@ TEST_F(ReportCommandTest, ExitStatusAsMonitorAndNoFileWithoutAReport) {
         QStringList{"--scan", "95", "100", "20", "--pdf", file},
         QStringList{"--scan", "95", "--pdf", file}, QStringList{"--pdf", file, "--colour"},
         QStringList{"--history", "7x", "--pdf", file},
-        QStringList{"--history", "0d", "--pdf", file}, QStringList{"--pdf", file, "--history"}}) {
+        QStringList{"--history", "0d", "--pdf", file},
+        QStringList{"--history", "-7d", "--pdf", file},
+        QStringList{"--history", "9999w", "--pdf", file},
+        QStringList{"--pdf", file, "--history"}}) {
     EXPECT_EQ(Report(args).ExitCode, 64) << args.join(' ').toStdString();
   }
   sim_.Stop();
@@ -157,8 +160,8 @@ TEST_F(ReportCommandTest, HistoryPagesFollowTheWindowsPages) {
   for (int64_t t : hidden) EXPECT_FALSE(table.contains(at(t))) << at(t).toStdString();
   EXPECT_EQ(table.count("Raised"), 20);
   EXPECT_EQ(table.count("Cleared"), 20);
-  EXPECT_TRUE(table.contains(QString::fromUtf8("21.50 dBµV"))) << table.toStdString();
-  EXPECT_TRUE(table.contains(QString::fromUtf8("35.00 dBµV")));
+  EXPECT_TRUE(table.contains(QString::fromUtf8("21.5 dBµV"))) << table.toStdString();
+  EXPECT_TRUE(table.contains(QString::fromUtf8("35.0 dBµV")));
   // The charts are drawn: the band and the mean leave coloured ink on a chart page.
   EXPECT_GT(ColouredPixels(PdfPage(file, 6, 40)), 500);
 
