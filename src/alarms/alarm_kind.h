@@ -40,8 +40,8 @@ QString AlarmKindName(TAlarmKind kind);
 
 // The kind of an exact (case-sensitive) name; nothing for any other text.
 std::optional<TAlarmKind> AlarmKindFromName(QStringView name);
-// The kind's English caption for lamps, lists and notices ("Carrier", "RDS"), marked for the
-// catalogue: translate it where it is shown.
+// The kind's caption for people ("Carrier", "Overmodulation", ...): an untranslated literal
+// marked for the catalogue; pass it to Translate where it is shown.
 const char* AlarmKindCaption(TAlarmKind kind);
 
 }  // namespace qv

@@ -45,12 +45,12 @@ std::optional<TStartedProgram> StartProgram(const TProgramOptions& options,
 
   program.Window = std::make_unique<TMainForm>(confFolder);
   TMainForm* window = program.Window.get();
-  window->Core().StartHistory(DefaultHistoryFilePath(confFolder));
   program.Guard->OnRestore = [window] { window->Restore(); };
   window->Build(program.Splash.get());
   window->show();
   window->repaint();
   window->ApplySettings(program.Splash.get());
+  window->Core().StartHistory(DefaultHistoryFilePath(confFolder));
   program.Splash->HideAfter(2000);
 
   if (!options.ConnectSite.isEmpty() && !window->ConnectSite(options.ConnectSite)) {

@@ -182,6 +182,7 @@ void TMainCore::StartHistory(const QString& path) {
   historyPath_ = path;
   THistoryRecorderOptions options;
   options.Path = path;
+  options.Retention = config_.History;
   history_ = std::make_unique<THistoryRecorder>(options);
   connect(history_.get(), &THistoryRecorder::fileMovedAside, this, &TMainCore::HistoryNotice);
   connect(history_.get(), &THistoryRecorder::recordingStopped, this,

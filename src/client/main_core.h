@@ -108,7 +108,8 @@ class TMainCore : public QObject {
   // The alarms and history of a site's session; null without a session.
   TSiteSupervisor* Supervisor(const TDev* dev) const;
   // Records every session's frames and alarm events into the history file at `path` from now
-  // on (sessions made before keep their own choice); failures arrive as HistoryNotice.
+  // on (sessions made before keep their own choice), keeping rows as long as the settings
+  // record says at this call; failures arrive as HistoryNotice.
   void StartHistory(const QString& path);
   // The history file in use; empty before StartHistory.
   QString HistoryPath() const { return historyPath_; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "alarms/alarm_config.h"
+#include "history/history_types.h"
 
 namespace qv {
 
@@ -89,8 +90,9 @@ struct TConfigData {
   double RfLowThreshold = 20.0;    // dBµV
   int32_t StreamPort = 3018;       // TCP port of the local audio relay
   bool UseDefaultPlayer = true;
-  QString PlayerPath;   // at most kMaxTextLength characters
-  TAlarmConfig Alarms;  // section [Alarms]; clamped (ClampAlarmConfig) when loaded and saved
+  QString PlayerPath;         // at most kMaxTextLength characters
+  TAlarmConfig Alarms;        // section [Alarms]; clamped (ClampAlarmConfig) when loaded and saved
+  THistoryRetention History;  // section [History]; whole days (ClampHistoryRetention) in the file
 
   friend bool operator==(const TConfigData&, const TConfigData&) = default;
 };

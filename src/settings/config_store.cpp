@@ -14,6 +14,7 @@
 
 #include "settings/alarm_section.h"
 #include "settings/atomic_file.h"
+#include "settings/history_section.h"
 #include "settings/ini_values.h"
 
 namespace qv {
@@ -244,6 +245,7 @@ void LoadConfig(TConfigData& config, const QString& path, const QString& decimal
   config.LedTheme = ledTheme;
   VisitStoredFields(config, TLoader(ini, decimalSeparator));
   LoadAlarmSection(ini, decimalSeparator.toStdString(), config.Alarms);
+  LoadHistorySection(ini, config.History);
   config.PlayerPath = StorablePlayerPath(config.PlayerPath);
 }
 
@@ -266,8 +268,9 @@ std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& p
   // No language stored: the file keeps none, so the environment's language stays in effect.
   if (stored.Language.isEmpty()) ini.Delete(kApplication, "Lang", true);
   const bool alarmsSet = SaveAlarmSection(ini, decimalSeparator.toStdString(), stored.Alarms);
+  const bool historySet = SaveHistorySection(ini, stored.History);
   std::string text;
-  if (saver.Failed() || !alarmsSet || ini.Save(text, false) < 0 || !Settle(text)) {
+  if (saver.Failed() || !alarmsSet || !historySet || ini.Save(text, false) < 0 || !Settle(text)) {
     return TSaveError{path, ENOMEM};
   }
 

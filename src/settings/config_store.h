@@ -37,7 +37,8 @@ void LoadConfig(TConfigData& config, const QString& path, const QString& decimal
 // atomically. On failure the old file is left untouched and the error names the path. PlayerPath is
 // cut to kMaxTextLength characters (without spaces and tabs at its end, which the file cannot hold)
 // and every text value before its first line break.
-// The section [Alarms] is written only when the file has it or Alarms differs from the defaults.
+// The sections [Alarms] and [History] are written only when the file has them or Alarms or
+// History differs from the defaults.
 std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& path);
 std::optional<TSaveError> SaveConfig(const TConfigData& config, const QString& path,
                                      const QString& decimalSeparator);

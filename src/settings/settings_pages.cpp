@@ -1,8 +1,10 @@
 #include "settings/settings_pages.h"
 
 #include <cmath>
+#include <functional>
 
 #include "client/translation.h"
+#include "settings/retention_days.h"
 
 namespace qv {
 namespace {
@@ -10,8 +12,8 @@ namespace {
 // Reads and writes one field the way its control shows it.
 struct TBinding {
   TSettingsField Field;
-  QVariant (*Get)(const TConfigData&);
-  void (*Set)(TConfigData&, const QVariant&);
+  std::function<QVariant(const TConfigData&)> Get;
+  std::function<void(TConfigData&, const QVariant&)> Set;
 };
 
 template <int I>
@@ -78,8 +80,44 @@ TBinding Player(const char* control) {
           }};
 }
 
+TBinding Threshold(const char* control, TAlarmKind kind, double TAlarmRule::*field) {
+  return {{control, spAlarms, TControlKind::Decimal},
+          [=](const TConfigData& c) { return QVariant(c.Alarms.Rule(kind).*field); },
+          [=](TConfigData& c, const QVariant& v) { c.Alarms.Rule(kind).*field = v.toDouble(); }};
+}
+
+TBinding Seconds(const char* control, TAlarmKind kind, int32_t TAlarmRule::*field) {
+  return {{control, spAlarms, TControlKind::Decimal},
+          [=](const TConfigData& c) { return QVariant(c.Alarms.Rule(kind).*field / 1000.0); },
+          [=](TConfigData& c, const QVariant& v) {
+            c.Alarms.Rule(kind).*field = int32_t(std::llround(v.toDouble() * 1000.0));
+          }};
+}
+
+// The bindings of the first six pages followed by those of the "Alarms" and "History" pages.
+std::vector<TBinding> WithAlarmsAndHistory(std::vector<TBinding> bindings) {
+  for (const TAlarmRow& row : AlarmRows()) {
+    if (row.On) bindings.push_back(Threshold(row.On, row.Kind, &TAlarmRule::On));
+    if (row.Off) bindings.push_back(Threshold(row.Off, row.Kind, &TAlarmRule::Off));
+    bindings.push_back(Seconds(row.TimeOn, row.Kind, &TAlarmRule::TimeOnMs));
+    bindings.push_back(Seconds(row.TimeOff, row.Kind, &TAlarmRule::TimeOffMs));
+  }
+  bindings.push_back(
+      {{"cbNotifications", spAlarms, TControlKind::Check},
+       [](const TConfigData& c) { return QVariant(c.Alarms.Notifications); },
+       [](TConfigData& c, const QVariant& v) { c.Alarms.Notifications = v.toBool(); }});
+  for (const TRetentionRow& row : RetentionRows()) {
+    const auto field = row.Field;
+    bindings.push_back(
+        {{row.Control, spHistory, TControlKind::Number, kMinRetentionDays, kMaxRetentionDays},
+         [=](const TConfigData& c) { return QVariant(RetentionDays(c.History.*field)); },
+         [=](TConfigData& c, const QVariant& v) { c.History.*field = RetentionMs(v.toInt()); }});
+  }
+  return bindings;
+}
+
 const std::vector<TBinding>& Bindings() {
-  static const std::vector<TBinding> bindings = {
+  static const std::vector<TBinding> bindings = WithAlarmsAndHistory({
       // Common Visuals
       Choice<&TConfigData::LedTheme>("cbLedTheme", spCommonVisuals),
       Swatch<viBackground>("sbBackground", spCommonVisuals),
@@ -143,19 +181,21 @@ const std::vector<TBinding>& Bindings() {
       {{"cbLanguages", spLanguage, TControlKind::Language},
        [](const TConfigData& c) { return QVariant(c.Language); },
        [](TConfigData& c, const QVariant& v) { c.Language = v.toString(); }},
-  };
+  });
   return bindings;
 }
 
 }  // namespace
 
-const std::array<TSettingsPageInfo, 6>& SettingsPages() {
-  static const std::array<TSettingsPageInfo, 6> pages = {{
+const std::array<TSettingsPageInfo, 8>& SettingsPages() {
+  static const std::array<TSettingsPageInfo, 8> pages = {{
       {spCommonVisuals, TranslatableText("Common Visuals")},
       {spBandAnalyzer, TranslatableText("Band Analyzer")},
       {spFmSpectrum, TranslatableText("FM Spectrum")},
       {spAudioManager, TranslatableText("Audio Manager")},
       {spMap, TranslatableText("Map")},
+      {spAlarms, TranslatableText("Alarms")},
+      {spHistory, TranslatableText("History")},
       {spLanguage, TranslatableText("Language")},
   }};
   return pages;
@@ -170,6 +210,31 @@ const std::vector<TSettingsField>& SettingsFields() {
   return fields;
 }
 
+const std::vector<TAlarmRow>& AlarmRows() {
+  static const std::vector<TAlarmRow> rows = {
+      {TAlarmKind::Carrier, "edCarrierOn", "edCarrierOff", "edCarrierTimeOn", "edCarrierTimeOff"},
+      {TAlarmKind::Overmodulation, "edOvermodulationOn", "edOvermodulationOff",
+       "edOvermodulationTimeOn", "edOvermodulationTimeOff"},
+      {TAlarmKind::Pilot, "edPilotOn", "edPilotOff", "edPilotTimeOn", "edPilotTimeOff"},
+      {TAlarmKind::Rds, "edRdsOn", "edRdsOff", "edRdsTimeOn", "edRdsTimeOff"},
+      {TAlarmKind::Pi, nullptr, nullptr, "edPiTimeOn", "edPiTimeOff"},
+      {TAlarmKind::Ps, nullptr, nullptr, "edPsTimeOn", "edPsTimeOff"},
+      {TAlarmKind::Silence, "edSilenceOn", "edSilenceOff", "edSilenceTimeOn", "edSilenceTimeOff"},
+      {TAlarmKind::Multipath, "edMultipathOn", "edMultipathOff", "edMultipathTimeOn",
+       "edMultipathTimeOff"},
+  };
+  return rows;
+}
+
+const std::array<TRetentionRow, kHistoryResolutionCount>& RetentionRows() {
+  static const std::array<TRetentionRow, kHistoryResolutionCount> rows = {{
+      {"edRows10sDays", TranslatableText("10-second rows"), &THistoryRetention::Rows10sMs},
+      {"edRows1minDays", TranslatableText("1-minute rows"), &THistoryRetention::Rows1minMs},
+      {"edRows15minDays", TranslatableText("15-minute rows"), &THistoryRetention::Rows15minMs},
+  }};
+  return rows;
+}
+
 QVariantMap ControlValues(const TConfigData& config) {
   QVariantMap values;
   for (const TBinding& b : Bindings())
@@ -182,6 +247,7 @@ void StoreControlValues(const QVariantMap& values, TConfigData& config) {
     const auto it = values.constFind(QString::fromLatin1(b.Field.Control));
     if (it != values.constEnd()) b.Set(config, *it);
   }
+  config.Alarms = ClampAlarmConfig(config.Alarms);
 }
 
 void RestorePageDefaults(TConfigData& config, int tag) {

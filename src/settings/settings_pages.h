@@ -1,4 +1,4 @@
-// The settings dialog's rules without widgets: its six pages, the one table that binds every
+// The settings dialog's rules without widgets: its eight pages, the one table that binds every
 // control (by object name) to its field of TConfigData, the defaults of each page, the texts
 // computed from the controls, and the inactivity countdown. The dialog only moves values between
 // this table and its controls. Pure data and functions; any thread.
@@ -22,6 +22,8 @@ enum TSettingsPage : int {
   spLanguage = 5,
   spMap = 6,
   spAudioManager = 7,
+  spAlarms = 8,
+  spHistory = 9,
 };
 
 struct TSettingsPageInfo {
@@ -30,7 +32,7 @@ struct TSettingsPageInfo {
 };
 
 // The pages in the order the dialog shows them.
-const std::array<TSettingsPageInfo, 6>& SettingsPages();
+const std::array<TSettingsPageInfo, 8>& SettingsPages();
 
 // How a control shows its field, and the QVariant type that carries the value:
 enum class TControlKind {
@@ -38,6 +40,7 @@ enum class TControlKind {
   Check,      // check box: bool
   Number,     // spin box or track bar: int
   Megahertz,  // kHz field shown in MHz with two decimals: double (stored rounded to 1 kHz)
+  Decimal,    // number with one decimal (alarm thresholds, seconds): double
   Choice,     // drop-down list: int index (-1, nothing chosen, leaves the field as it is)
   Language,   // language list: QString code
   Radio,      // radio button: bool (checked); only a checked button writes its field
@@ -55,11 +58,32 @@ struct TSettingsField {
 // Every bound control, page by page.
 const std::vector<TSettingsField>& SettingsFields();
 
+// The controls of one row of the "Alarms" page: thresholds (null for kinds without) and times in
+// seconds. The link alarm has no row: its times stay as the file has them.
+struct TAlarmRow {
+  TAlarmKind Kind;
+  const char* On;
+  const char* Off;
+  const char* TimeOn;
+  const char* TimeOff;
+};
+const std::vector<TAlarmRow>& AlarmRows();
+inline constexpr int kAlarmDecimals = 1;  // thresholds and seconds are shown to 0.1
+
+// The controls of the "History" page: days the rows of each resolution are kept.
+struct TRetentionRow {
+  const char* Control;
+  const char* Caption;  // untranslated
+  int64_t THistoryRetention::*Field;
+};
+const std::array<TRetentionRow, kHistoryResolutionCount>& RetentionRows();
+
 // What every control shows for `config`, by object name.
 QVariantMap ControlValues(const TConfigData& config);
-// Writes the controls' values (by object name; missing names are skipped) into `config`.
-// Fields without a control (geometry, map view, column widths, thresholds, the visibility of the
-// balloon and chart items, Name and Units) are left as they are.
+// Writes the controls' values (by object name; missing names are skipped) into `config`, then
+// makes the alarm rules usable (ClampAlarmConfig). Fields without a control (geometry, map view,
+// column widths, chart thresholds, the visibility of the balloon and chart items, Name and Units,
+// the link alarm's times) are left as they are.
 void StoreControlValues(const QVariantMap& values, TConfigData& config);
 
 // Resets the fields of the page `tag` to DefaultConfig(); any other tag resets the whole record.

@@ -75,7 +75,9 @@ TEST_F(CtlFleetTest, DirectoryListsGroupsWithoutPasswords) {
                  "name": "Main", "serial": "SN000001", "password": "s3cret",
                  "audio": {"address": "127.0.0.1", "port": 7302}}],
     "groups": [{"id": 10, "name": "Hill Site", "x": 120, "y": 80,
-                "presets": [{"frequency": 10450, "ps": "RADIO1"}]}],
+                "presets": [{"frequency": 10450, "ps": "RADIO1"},
+                            {"frequency": 9810, "pi": "D3?2", "expectPs": "TOP 40",
+                             "stereo": false, "rds": true}]}],
     "memberships": [{"id": 100, "group": 10, "device": 1}]})");
   for (const bool json : {false, true}) {
     const CtlRun run =
@@ -90,6 +92,12 @@ TEST_F(CtlFleetTest, DirectoryListsGroupsWithoutPasswords) {
     const QJsonObject group = QJsonDocument::fromJson(lines[0]).object();
     EXPECT_EQ(group["id"].toInt(), 10);
     EXPECT_EQ(group["presets"][0]["ps"].toString(), QStringLiteral("RADIO1"));
+    EXPECT_FALSE(group["presets"][0].toObject().contains("pi"));
+    const QJsonObject expecting = group["presets"][1].toObject();
+    EXPECT_EQ(expecting["pi"].toString(), QStringLiteral("D3?2"));
+    EXPECT_EQ(expecting["expectPs"].toString(), QStringLiteral("TOP 40"));
+    EXPECT_FALSE(expecting["stereo"].toBool(true));
+    EXPECT_TRUE(expecting["rds"].toBool(false));
     const QJsonObject device = group["devices"][0].toObject();
     EXPECT_EQ(device["statusPort"].toInt(), 7301);
     EXPECT_EQ(device["audio"]["port"].toInt(), 7302);

@@ -32,6 +32,12 @@ inline qv::TConfigData EditedRecord() {
   c.StreamPort = 8000;
   c.UseDefaultPlayer = false;
   c.PlayerPath = QStringLiteral("/usr/bin/mpv");
+  c.Alarms.Rule(TAlarmKind::Carrier) = {25.5, 31.0, 4000, 12500};
+  c.Alarms.Rule(TAlarmKind::Multipath).On = 45.0;
+  c.Alarms.Rule(TAlarmKind::Ps).TimeOnMs = 90000;
+  c.Alarms.Notifications = false;
+  c.History.Rows10sMs = 3 * 24 * 3600 * 1000LL;
+  c.History.Rows15minMs = 400 * 24 * 3600 * 1000LL;
   // Not on any page.
   c.WindowWidth = 1280;
   c.WindowMaximized = true;
@@ -42,6 +48,7 @@ inline qv::TConfigData EditedRecord() {
   c.DeviceColumn0Width = 300;
   c.MpxMinThreshold = 70.5;
   c.RfLowThreshold = 12.0;
+  c.Alarms.Rule(TAlarmKind::Link).TimeOnMs = 20000;
   return c;
 }
 
@@ -81,6 +88,15 @@ inline void ResetPage(qv::TConfigData& c, int tag) {
       c.StreamPort = 3018;
       c.UseDefaultPlayer = true;
       c.PlayerPath.clear();
+      break;
+    case spAlarms:
+      for (TAlarmKind kind : kAllAlarmKinds) {
+        if (kind != TAlarmKind::Link) c.Alarms.Rule(kind) = TAlarmConfig().Rule(kind);
+      }
+      c.Alarms.Notifications = true;
+      break;
+    case spHistory:
+      c.History = THistoryRetention();
       break;
     default:
       c = d;

@@ -15,7 +15,7 @@ namespace {
 
 TConfigData Edited() { return qvtest::EditedRecord(); }
 
-TEST(SettingsPages, SixPagesInDialogOrder) {
+TEST(SettingsPages, EightPagesInDialogOrder) {
   std::vector<std::pair<int, QString>> pages;
   for (const TSettingsPageInfo& p : SettingsPages())
     pages.emplace_back(p.Tag, QString::fromLatin1(p.Caption));
@@ -24,6 +24,8 @@ TEST(SettingsPages, SixPagesInDialogOrder) {
                                                          {4, QStringLiteral("FM Spectrum")},
                                                          {7, QStringLiteral("Audio Manager")},
                                                          {6, QStringLiteral("Map")},
+                                                         {8, QStringLiteral("Alarms")},
+                                                         {9, QStringLiteral("History")},
                                                          {5, QStringLiteral("Language")}}));
 }
 
@@ -31,10 +33,12 @@ TEST(SettingsPages, EveryControlIsBoundOnce) {
   std::set<QString> names;
   for (const TSettingsField& f : SettingsFields()) {
     EXPECT_TRUE(names.insert(QString::fromLatin1(f.Control)).second) << f.Control;
-    EXPECT_TRUE(f.Page >= spCommonVisuals && f.Page <= spAudioManager) << f.Control;
+    EXPECT_TRUE(f.Page >= spCommonVisuals && f.Page <= spHistory) << f.Control;
   }
-  EXPECT_EQ(names.size(), 51u);
-  EXPECT_EQ(ControlValues(DefaultConfig()).size(), 51);
+  // 51 on the first six pages; six kinds with four controls, two with times only, the
+  // notifications, three retentions.
+  EXPECT_EQ(names.size(), 51u + 6 * 4 + 2 * 2 + 1 + 3);
+  EXPECT_EQ(ControlValues(DefaultConfig()).size(), 83);
 }
 
 TEST(SettingsPages, ControlsShowTheRecord) {
@@ -54,6 +58,55 @@ TEST(SettingsPages, ControlsShowTheRecord) {
   EXPECT_EQ(v[QStringLiteral("cbLanguages")].toString(), QStringLiteral("de"));
   EXPECT_EQ(v[QStringLiteral("sbBackground")].toUInt(), RgbColor(170, 115, 77));
   EXPECT_EQ(ControlValues(DefaultConfig())[QStringLiteral("sbBackground")].toUInt(), 0xFF00000Fu);
+  EXPECT_EQ(v[QStringLiteral("edCarrierOn")].toDouble(), 25.5);
+  EXPECT_EQ(v[QStringLiteral("edCarrierTimeOff")].toDouble(), 12.5);  // seconds
+  EXPECT_EQ(v[QStringLiteral("edPsTimeOn")].toDouble(), 90.0);
+  EXPECT_EQ(v[QStringLiteral("edSilenceOff")].toDouble(), -25.0);
+  EXPECT_EQ(v[QStringLiteral("cbNotifications")].toBool(), false);
+  EXPECT_EQ(v[QStringLiteral("edRows10sDays")].toInt(), 3);
+  EXPECT_EQ(v[QStringLiteral("edRows1minDays")].toInt(), 90);
+  EXPECT_EQ(v[QStringLiteral("edRows15minDays")].toInt(), 400);
+  EXPECT_FALSE(v.contains(QStringLiteral("edPiOn")));
+}
+
+// Each case writes one control and expects its field, made usable as the settings file's reader
+// makes it.
+struct TAlarmEntry {
+  const char* Control;
+  double Shown;
+  TAlarmKind Kind;
+  TAlarmRule Expected;
+};
+
+TEST(SettingsPages, AlarmEntriesAreStoredUsable) {
+  const TAlarmEntry entries[] = {
+      {"edCarrierOn", 28.0, TAlarmKind::Carrier, {28.0, 35.0, 10000, 10000}},
+      {"edCarrierOn", 40.0, TAlarmKind::Carrier, {40.0, 40.0, 10000, 10000}},  // off follows
+      {"edCarrierOff", 20.0, TAlarmKind::Carrier, {30.0, 30.0, 10000, 10000}},
+      {"edCarrierOn", 500.0, TAlarmKind::Carrier, {130.0, 130.0, 10000, 10000}},
+      {"edMultipathOff", 35.0, TAlarmKind::Multipath, {30.0, 30.0, 60000, 30000}},
+      {"edSilenceOn", -120.0, TAlarmKind::Silence, {-100.0, -25.0, 30000, 5000}},
+      {"edPilotTimeOn", 2.25, TAlarmKind::Pilot, {4.0, 5.0, 2250, 10000}},
+      {"edPiTimeOff", 7200.0, TAlarmKind::Pi, {0.0, 0.0, 10000, 3600000}},
+      {"edRdsTimeOff", -1.0, TAlarmKind::Rds, {1.0, 1.5, 10000, 0}},
+  };
+  for (const TAlarmEntry& e : entries) {
+    SCOPED_TRACE(std::string(e.Control) + " = " + std::to_string(e.Shown));
+    TConfigData record;
+    StoreControlValues({{QString::fromLatin1(e.Control), e.Shown}}, record);
+    EXPECT_EQ(record.Alarms.Rule(e.Kind), e.Expected);
+  }
+}
+
+TEST(SettingsPages, RetentionIsStoredInWholeDays) {
+  TConfigData record;
+  StoreControlValues({{QStringLiteral("edRows10sDays"), 14},
+                      {QStringLiteral("edRows1minDays"), 0},
+                      {QStringLiteral("edRows15minDays"), 99999}},
+                     record);
+  EXPECT_EQ(record.History.Rows10sMs, 14 * 86'400'000LL);
+  EXPECT_EQ(record.History.Rows1minMs, 86'400'000LL);
+  EXPECT_EQ(record.History.Rows15minMs, 36525 * 86'400'000LL);
 }
 
 TEST(SettingsPages, StoringTheShownValuesChangesNothing) {
@@ -70,6 +123,7 @@ TEST(SettingsPages, StoringTheShownValuesChangesNothing) {
   expected.DeviceColumn0Width = stored.DeviceColumn0Width;
   expected.MpxMinThreshold = stored.MpxMinThreshold;
   expected.RfLowThreshold = stored.RfLowThreshold;
+  expected.Alarms.Rule(TAlarmKind::Link) = stored.Alarms.Rule(TAlarmKind::Link);
   for (int i : {viBalloonBorder, viBalloonText, viBalloonInactive, viBalloonActive, viBackground,
                 viGrid, viCursor, viAxis, viLineWidth})
     expected.Visuals[i].Visible = stored.Visuals[i].Visible;
@@ -86,6 +140,7 @@ TEST(SettingsPages, FieldsWithoutControlsAreKept) {
   EXPECT_EQ(record.Visuals[viGrid].Visible, false);
   EXPECT_EQ(record.ScanFrom, 87000);
   EXPECT_EQ(record.Language, QString()) << "the default list entry stores no language";
+  EXPECT_EQ(record.Alarms.Rule(TAlarmKind::Link).TimeOnMs, 20000);
 }
 
 struct MhzCase {
@@ -136,7 +191,8 @@ TEST_P(PageDefaultsTest, OnlyThatPageIsReset) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageDefaultsTest,
                          ::testing::Values(spCommonVisuals, spBandAnalyzer, spFmSpectrum,
-                                           spLanguage, spMap, spAudioManager, 99));
+                                           spLanguage, spMap, spAudioManager, spAlarms, spHistory,
+                                           99));
 
 TEST(SettingsPages, RoundTripThroughTheSettingsFile) {
   QTemporaryDir dir;

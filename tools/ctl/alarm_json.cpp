@@ -12,8 +12,7 @@ JsonLine AlarmEventJson(const TAlarmEvent& event, const QString& siteName) {
   line.Add("event", "alarm")
       .Add("kind", AlarmKindName(event.Kind))
       .Add("state", AlarmStateName(event.State))
-      .Add("time",
-           QDateTime::fromMSecsSinceEpoch(event.Time.WallMs, Qt::UTC).toString(Qt::ISODateWithMs))
+      .Add("time", UtcTimeText(event.Time.WallMs))
       .Add("timeMs", static_cast<long long>(event.Time.WallMs))
       .Add("siteId", event.SiteId)
       .Add("site", siteName)

@@ -30,6 +30,11 @@ QJsonObject GroupJson(const qv::TGroupDevice& group) {
   for (const qv::TGroupPreset& preset : group.Presets) {
     QJsonObject object{{"frequency", preset.Frequency}};
     if (!preset.PsName.isEmpty()) object["ps"] = preset.PsName;
+    const qv::TStationExpectations& expect = preset.Expectations;
+    if (expect.Pi) object["pi"] = expect.Pi->Text();
+    if (!expect.Ps.isEmpty()) object["expectPs"] = expect.Ps;
+    if (expect.Stereo) object["stereo"] = *expect.Stereo;
+    if (expect.Rds) object["rds"] = *expect.Rds;
     presets.append(object);
   }
   for (const auto& device : group) devices.append(DeviceJson(*device));

@@ -49,7 +49,8 @@ bool SettingsShots(const QString& out, const QString& lang) {
   form.InactivityTimer().stop();
   form.show();
   static const char* const kFiles[] = {"common-visuals", "band-analyzer", "fm-spectrum",
-                                       "audio-manager",  "map",           "language"};
+                                       "audio-manager",  "map",           "alarms",
+                                       "history",        "language"};
   bool ok = true;
   for (size_t i = 0; i < qv::SettingsPages().size(); ++i) {
     form.SelectPageByTag(qv::SettingsPages()[i].Tag);

@@ -28,6 +28,8 @@
 #include "gui/settings/settings_form.h"
 #include "gui/widgets/balloon.h"
 #include "gui/widgets/splash.h"
+#include "notify/alarm_notification.h"
+#include "notify/desktop_notifier.h"
 
 namespace qv {
 
@@ -128,6 +130,7 @@ TMainForm::TMainForm(const QString& confFolder, QWidget* parent)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   });
+  connect(&core_, &TMainCore::AlarmEvent, this, &TMainForm::NotifyAlarm);
   connect(&core_, &TMainCore::SessionsReleasing, this, [this] {
     balloonDev_ = nullptr;
     if (balloon_) balloon_->hide();
@@ -503,6 +506,25 @@ TDeviceForm* TMainForm::MakeDeviceWindow(TDeviceSession* session) {
 void TMainForm::ShowDeviceWindow(TDeviceSession* session) {
   const auto found = windows_.find(session);
   ShowInFront(found != windows_.end() ? found->second : MakeDeviceWindow(session));
+}
+
+void TMainForm::NotifyAlarm(TDev* dev, const TAlarmEvent& event) {
+  if (!core_.Config().Alarms.Notifications) return;
+  const std::optional<TNotification> notice =
+      AlarmNotification(event, dev->Group() ? dev->Group()->Name : QString());
+  if (!notice) return;
+  if (!notifier_) {
+    notifier_ = new TDesktopNotifier(this);
+    connect(notifier_, &TDesktopNotifier::FallbackWanted, this,
+            [this](const QString& title, const QString& body) {
+              if (tray_ && tray_->isVisible() && QSystemTrayIcon::supportsMessages()) {
+                tray_->showMessage(title, body, QSystemTrayIcon::Warning);
+              } else {
+                statusBar()->showMessage(title + QStringLiteral(": ") + body, 60'000);
+              }
+            });
+  }
+  notifier_->Notify(*notice);
 }
 
 void TMainForm::RetireDeviceWindows() {

@@ -23,6 +23,7 @@ namespace qv {
 
 class TAudioManagerForm;
 class TBalloon;
+class TDesktopNotifier;
 class TDeviceForm;
 class TMapWidget;
 class TSiteListModel;
@@ -112,6 +113,9 @@ class TMainForm : public QMainWindow {
   TDeviceForm* MakeDeviceWindow(TDeviceSession* session);
   // The core releases its sessions: every device window retires.
   void RetireDeviceWindows();
+  // A desktop notification of a raised or cleared alarm (when the settings allow them), in the
+  // tray or on the status bar when the desktop has no notification service.
+  void NotifyAlarm(TDev* dev, const TAlarmEvent& event);
 
   TMainCore core_;
   QString confFolder_;
@@ -129,6 +133,7 @@ class TMainForm : public QMainWindow {
   QLabel* balloonConnect_ = nullptr;
   TDev* balloonDev_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
+  TDesktopNotifier* notifier_ = nullptr;  // made at the first notice
   QTimer trayBlink_;
   int trayPhase_ = 0;
   QIcon trayIcons_[2];

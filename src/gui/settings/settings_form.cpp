@@ -26,6 +26,7 @@
 #include "gui/common/mnemonics.h"
 #include "gui/widgets/led_matrix.h"
 #include "gui/widgets/timered_form.h"
+#include "settings/retention_days.h"
 
 namespace qv {
 namespace {
@@ -98,6 +99,47 @@ QPixmap PlacementPicture(bool mapBelow) {
   return picture;
 }
 
+// The column headers of the "Alarms" page, translated.
+struct TAlarmHeaders {
+  QString Threshold;
+  QString Time;
+  QString Raising;
+  QString Clearing;
+};
+
+// Two header rows: "Threshold" over the raise and clear thresholds (columns 1 and 2, the unit in
+// 3), "Time (s)" over the raise and clear times (columns 4 and 5).
+void AddAlarmHeaders(QGridLayout* grid, const TAlarmHeaders& h) {
+  const auto header = [grid](const QString& text, int row, int column, int span) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    grid->addWidget(label, row, column, 1, span);
+  };
+  header(h.Threshold, 0, 1, 2);
+  header(h.Time, 0, 4, 2);
+  for (int column : {1, 4}) {
+    header(h.Raising, 1, column, 1);
+    header(h.Clearing, 1, column + 1, 1);
+  }
+}
+
+QDoubleSpinBox* AlarmEdit(const char* name, double minimum, double maximum,
+                          const QString& accessibleName) {
+  auto* spin = Named(new QDoubleSpinBox, name);
+  spin->setDecimals(kAlarmDecimals);
+  spin->setRange(minimum, maximum);
+  spin->setAccessibleName(accessibleName);
+  return spin;
+}
+
+// The box's value, or `loaded` while the box still shows it (rounded to its decimals).
+double ShownOrLoaded(const QDoubleSpinBox* box, const QVariant& loaded) {
+  const double halfStep = 0.5 * std::pow(10.0, -box->decimals());
+  if (loaded.isValid() && std::abs(box->value() - loaded.toDouble()) <= halfStep * (1 + 1e-9))
+    return loaded.toDouble();
+  return box->value();
+}
+
 void SetRadio(QRadioButton* radio, bool checked) {
   // An exclusive radio button cannot be cleared directly; a record may leave both cleared.
   radio->setAutoExclusive(false);
@@ -122,7 +164,8 @@ TSettingsForm::TSettingsForm(const TConfigData& config, QWidget* parent,
   const std::function<QWidget*()> builders[] = {
       [this] { return BuildCommonVisuals(); }, [this] { return BuildBandAnalyzer(); },
       [this] { return BuildFmSpectrum(); },    [this] { return BuildAudioManager(); },
-      [this] { return BuildMap(); },           [this] { return BuildLanguage(); }};
+      [this] { return BuildMap(); },           [this] { return BuildAlarms(); },
+      [this] { return BuildHistory(); },       [this] { return BuildLanguage(); }};
   QSet<QChar> frameLetters;
   DefaultButton()->setText(WithMnemonic(DefaultButton()->text(), frameLetters));
   for (size_t i = 0; i < SettingsPages().size(); ++i) {
@@ -369,6 +412,61 @@ QWidget* TSettingsForm::BuildMap() {
   return page;
 }
 
+QWidget* TSettingsForm::BuildAlarms() {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(4);
+  const TAlarmHeaders h = {Translate("Threshold"), Translate("Time (s)"), Translate("Raising"),
+                           Translate("Clearing")};
+  AddAlarmHeaders(grid, h);
+  const double maxSeconds = kMaxAlarmTimeMs / 1000.0;
+  int row = 2;
+  for (const TAlarmRow& r : AlarmRows()) {
+    const QString kind = Translate(AlarmKindCaption(r.Kind));
+    const auto name = [&kind](const QString& group, const QString& what) {
+      return kind + QStringLiteral(": ") + group + QStringLiteral(", ") + what;
+    };
+    grid->addWidget(new QLabel(kind), row, 0);
+    if (r.On) {
+      const TAlarmThresholdRange range = AlarmThresholdRange(r.Kind);
+      grid->addWidget(AlarmEdit(r.On, range.Min, range.Max, name(h.Threshold, h.Raising)), row, 1);
+      grid->addWidget(AlarmEdit(r.Off, range.Min, range.Max, name(h.Threshold, h.Clearing)), row,
+                      2);
+      grid->addWidget(new QLabel(QString::fromUtf8(range.Unit)), row, 3);
+    }
+    grid->addWidget(AlarmEdit(r.TimeOn, 0, maxSeconds, name(h.Time, h.Raising)), row, 4);
+    grid->addWidget(AlarmEdit(r.TimeOff, 0, maxSeconds, name(h.Time, h.Clearing)), row, 5);
+    ++row;
+  }
+  grid->addWidget(Check("cbNotifications", Translate("Desktop notifications")), row, 0, 1, 6);
+  grid->setColumnStretch(0, 1);
+  grid->setRowStretch(row + 1, 1);
+  return page;
+}
+
+QWidget* TSettingsForm::BuildHistory() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* group = new QGroupBox(Translate("Keep the history's rows for"));
+  auto* grid = new QGridLayout(group);
+  int row = 0;
+  for (const TRetentionRow& r : RetentionRows()) {
+    auto* days = Named(new QSpinBox, r.Control);
+    days->setRange(kMinRetentionDays, kMaxRetentionDays);
+    grid->addWidget(BuddyLabel(Translate(r.Caption), days), row, 0);
+    grid->addWidget(days, row, 1);
+    grid->addWidget(new QLabel(Translate("days")), row, 2);
+    ++row;
+  }
+  grid->setColumnStretch(3, 1);
+  layout->addWidget(group);
+  layout->addStretch();
+  return page;
+}
+
 QWidget* TSettingsForm::BuildLanguage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
@@ -412,6 +510,7 @@ void TSettingsForm::Wire() {
 
 void TSettingsForm::LoadFromConfig(const TConfigData& config) {
   const QVariantMap values = ControlValues(config);
+  loaded_ = values;
   for (const TSettingsField& field : SettingsFields()) {
     const QString name = QString::fromLatin1(field.Control);
     const QVariant value = values.value(name);
@@ -431,6 +530,7 @@ void TSettingsForm::LoadFromConfig(const TConfigData& config) {
         }
         break;
       case TControlKind::Megahertz:
+      case TControlKind::Decimal:
         static_cast<QDoubleSpinBox*>(control)->setValue(value.toDouble());
         break;
       case TControlKind::Choice:
@@ -477,6 +577,9 @@ QVariantMap TSettingsForm::ReadControls() const {
         break;
       case TControlKind::Megahertz:
         value = static_cast<const QDoubleSpinBox*>(control)->value();
+        break;
+      case TControlKind::Decimal:
+        value = ShownOrLoaded(static_cast<const QDoubleSpinBox*>(control), loaded_.value(name));
         break;
       case TControlKind::Choice:
         value = static_cast<const QComboBox*>(control)->currentIndex();

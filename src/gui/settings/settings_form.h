@@ -1,4 +1,4 @@
-// The program's settings dialog: the six pages over the frame, every control bound to its field
+// The program's settings dialog: the eight pages over the frame, every control bound to its field
 // of TConfigData through the table of settings/settings_pages.h. It edits a copy of the record
 // it is given; after "OK", Config() is the edited record (the caller applies and saves it).
 // It closes itself after two minutes without keyboard or mouse activity in it, asking whether to
@@ -63,6 +63,8 @@ class TSettingsForm : public TCustomSettingsForm {
   QWidget* BuildFmSpectrum();
   QWidget* BuildAudioManager();
   QWidget* BuildMap();
+  QWidget* BuildAlarms();
+  QWidget* BuildHistory();
   QWidget* BuildLanguage();
   void Wire();
   void UpdatePreview();
@@ -72,6 +74,9 @@ class TSettingsForm : public TCustomSettingsForm {
   QVariantMap ReadControls() const;
 
   TConfigData config_;
+  // What LoadFromConfig showed, by object name: a number box rounds its value to its decimals,
+  // and a value the user did not edit goes back as it was.
+  QVariantMap loaded_;
   // The stored language the list's selection is compared with: the record's, or none after the
   // language page's "Default".
   QString storedLanguage_;

@@ -81,7 +81,7 @@ TEST_F(SettingsFormTest, TreeAndPagesFollowEachOther) {
   for (int i = 0; i < form_->Tree()->topLevelItemCount(); ++i)
     nodes << form_->Tree()->topLevelItem(i)->text(0);
   EXPECT_EQ(nodes, (QStringList{"Common Visuals", "Band Analyzer", "FM Spectrum", "Audio Manager",
-                                "Map", "Language"}));
+                                "Map", "Alarms", "History", "Language"}));
   EXPECT_EQ(form_->ActivePageTag(), spCommonVisuals);
   form_->Tree()->setCurrentItem(form_->Tree()->topLevelItem(3));
   EXPECT_EQ(form_->ActivePageTag(), spAudioManager);
@@ -92,7 +92,7 @@ TEST_F(SettingsFormTest, TreeAndPagesFollowEachOther) {
   form_->SelectPageByTag(spLanguage);
   EXPECT_EQ(form_->ActivePageTag(), spLanguage);
   form_->RemovePageByCaption(QStringLiteral("map"));
-  EXPECT_EQ(form_->Tree()->topLevelItemCount(), 5);
+  EXPECT_EQ(form_->Tree()->topLevelItemCount(), 7);
 }
 
 TEST_F(SettingsFormTest, ControlKeysMoveBetweenPages) {
@@ -168,7 +168,7 @@ TEST_P(PageDefaultsTest, DefaultResetsOnlyTheActivePage) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageDefaultsTest,
                          ::testing::Values(spCommonVisuals, spBandAnalyzer, spFmSpectrum,
-                                           spAudioManager, spMap, spLanguage));
+                                           spAudioManager, spMap, spAlarms, spHistory, spLanguage));
 
 TEST_F(SettingsFormTest, ChangesSurviveTheSettingsFile) {
   QTemporaryDir dir;
@@ -199,6 +199,66 @@ TEST_F(SettingsFormTest, ChangesSurviveTheSettingsFile) {
   EXPECT_EQ(Control<QLineEdit>("edPlayer")->text(), QStringLiteral("/usr/bin/vlc"));
   EXPECT_EQ(Control<QSpinBox>("edStreamPort")->value(), 4000);
   EXPECT_EQ(Accepted(), edited);
+}
+
+TEST_F(SettingsFormTest, AlarmsAndHistoryPagesShowAndStoreTheirSettings) {
+  Open(DefaultConfig());
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("edCarrierOn")->value(), 30.0);
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("edCarrierOff")->value(), 35.0);
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("edRdsOff")->value(), 1.5);
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("edOvermodulationTimeOff")->value(), 30.0);
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("edPsTimeOn")->value(), 30.0);
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("edSilenceOn")->minimum(), -100.0);
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("edSilenceOn")->maximum(), 20.0);
+  EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>("edMultipathTimeOn")->maximum(), 3600.0);
+  EXPECT_TRUE(Control<QCheckBox>("cbNotifications")->isChecked());
+  EXPECT_EQ(Control<QSpinBox>("edRows1minDays")->value(), 90);
+  EXPECT_EQ(Control<QSpinBox>("edRows15minDays")->value(), 3653);
+  EXPECT_EQ(form_->findChild<QWidget*>(QStringLiteral("edPiOn")), nullptr);
+  EXPECT_EQ(form_->findChild<QWidget*>(QStringLiteral("edLinkTimeOn")), nullptr);
+  QStringList texts;  // the units and the header of the times
+  form_->SelectPageByTag(spAlarms);
+  for (const QLabel* label : form_->Pages()->currentWidget()->findChildren<QLabel*>())
+    texts << label->text();
+  for (const char* unit : {"dB\u00B5V", "%", "kHz", "dB", "Time (s)"})
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(unit))) << unit;
+
+  Control<QDoubleSpinBox>("edCarrierOn")->setValue(27.5);
+  Control<QDoubleSpinBox>("edCarrierOff")->setValue(26.0);  // on the raising side of 27.5
+  Control<QDoubleSpinBox>("edSilenceTimeOn")->setValue(45.5);
+  Control<QDoubleSpinBox>("edMultipathOn")->setValue(250.0);  // beyond the range
+  Control<QCheckBox>("cbNotifications")->setChecked(false);
+  Control<QSpinBox>("edRows10sDays")->setValue(14);
+  const TConfigData c = Accepted();
+  TAlarmConfig expected;
+  expected.Rule(TAlarmKind::Carrier).On = 27.5;
+  expected.Rule(TAlarmKind::Carrier).Off = 27.5;
+  expected.Rule(TAlarmKind::Silence).TimeOnMs = 45500;
+  expected.Rule(TAlarmKind::Multipath).On = 100.0;
+  expected.Notifications = false;
+  EXPECT_EQ(c.Alarms, expected);
+  EXPECT_EQ(c.History.Rows10sMs, 14 * 24 * 3600 * 1000LL);
+  EXPECT_EQ(c.History.Rows1minMs, THistoryRetention().Rows1minMs);
+}
+
+// The boxes show a tenth; finer values from the file come back as they were unless edited.
+TEST_F(SettingsFormTest, UneditedAlarmValuesKeepTheirPrecision) {
+  TConfigData fine = DefaultConfig();
+  fine.Alarms.Rule(TAlarmKind::Carrier).On = 28.55;
+  fine.Alarms.Rule(TAlarmKind::Carrier).Off = 28.56;
+  fine.Alarms.Rule(TAlarmKind::Silence).TimeOffMs = 2250;
+  Open(fine);
+  EXPECT_EQ(Control<QDoubleSpinBox>("edCarrierOn")->text(), QStringLiteral("28.6"));
+  EXPECT_EQ(Accepted().Alarms, fine.Alarms);
+
+  Open(fine);
+  Control<QDoubleSpinBox>("edCarrierOn")->setValue(28.7);
+  Control<QDoubleSpinBox>("edSilenceTimeOff")->setValue(2.5);
+  TAlarmConfig expected = fine.Alarms;
+  expected.Rule(TAlarmKind::Carrier).On = 28.7;
+  expected.Rule(TAlarmKind::Carrier).Off = 28.7;  // on the raising side now: moved onto it
+  expected.Rule(TAlarmKind::Silence).TimeOffMs = 2500;
+  EXPECT_EQ(Accepted().Alarms, expected);
 }
 
 TEST_F(SettingsFormTest, ClickingAPlacementPictureChoosesIt) {
