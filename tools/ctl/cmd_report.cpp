@@ -1,8 +1,10 @@
 // qv7300ctl report --directory FILE --site NAME [--seconds N] [--scan FROM_MHZ TO_MHZ STEP_KHZ]
-// [--mono] --pdf OUT.pdf: connects to a free device of a site the way the device window does,
-// runs a band scan when asked, collects measurements for N seconds and writes the window's
-// printed report to a PDF file. The chart pages are made off screen over the session's core, so no
-// display is needed: the pages, headers and legends are those "Print" gives in the window.
+// [--mono] [--history DURATION [--history-db FILE]] --pdf OUT.pdf: connects to a free device of a
+// site the way the device window does, runs a band scan when asked, collects measurements for N
+// seconds and writes the window's printed report to a PDF file. The chart pages are made off screen
+// over the session's core, so no display is needed: the pages, headers and legends are those
+// "Print" gives in the window. With --history the history pages of the tuned frequency over the
+// last DURATION (90s, 30m, 24h, 7d, 2w) follow them.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,12 +20,15 @@
 #include "gui/charts/chart_logo.h"
 #include "gui/devicewin/report_pages.h"
 #include "gui/devicewin/spectrum_tab.h"
+#include "gui/history/history_report.h"
 #include "gui/report/report_print.h"
+#include "history/history_path.h"
 #include "settings/config_store.h"
 #include "tools/ctl/command.h"
 #include "tools/ctl/core_session.h"
 #include "tools/ctl/json_line.h"
 #include "tools/ctl/site_lookup.h"
+#include "tools/ctl/time_arg.h"
 
 namespace qvctl {
 namespace {
@@ -32,7 +37,7 @@ using namespace qv;
 
 constexpr const char* kUsage =
     "report --directory FILE --site NAME [--seconds N] [--scan FROM_MHZ TO_MHZ STEP_KHZ] [--mono] "
-    "--pdf OUT.pdf";
+    "[--history DURATION [--history-db FILE]] --pdf OUT.pdf";
 
 // The pages are drawn at the size of the page area of a device window of 1100 x 760 pixels, so
 // the charts have room on a landscape page.
@@ -47,7 +52,18 @@ struct Options {
   double FromMHz = 0, ToMHz = 0;
   int StepPosition = 0;  // 1..3 for 5, 10, 15 kHz
   bool Monochrome = false;
+  int64_t HistoryMs = 0;  // 0: no history pages
+  QString HistoryDb;      // empty: the history of the directory's configuration folder
 };
+
+// "90s", "30m", "24h", "7d", "2w" in ms, read as the times back from now of the other commands
+// without their minus, up to twenty years; 0 for anything else.
+int64_t ParseDuration(const QString& text) {
+  constexpr int64_t kLongestMs = 20 * 366 * 24 * 3600'000LL;
+  if (text.startsWith(u'-')) return 0;
+  const std::optional<int64_t> back = ParseTimeArg(u'-' + text, 0);
+  return back && *back < 0 && -*back <= kLongestMs ? -*back : 0;
+}
 
 int Usage(const char* why = nullptr) {
   if (why) std::fprintf(stderr, "qv7300ctl report: %s\n", why);
@@ -69,7 +85,11 @@ std::unique_ptr<QCoreApplication> MakeOffscreenApp(int& argc, char** argv) {
 class Report {
  public:
   Report(const Options& options, const TGroupDevice* group, const TConfigData& config)
-      : options_(options), session_(group), core_(session_.Core()) {
+      : options_(options),
+        siteId_(group->Id),
+        siteName_(group->Name),
+        session_(group),
+        core_(session_.Core()) {
     core_.ApplyConfig(config);
     pages_ = std::make_unique<TReportPages>(core_, kPageSize);
     // The program draws its logo on every chart.
@@ -99,7 +119,7 @@ class Report {
 
   int ExitStatus() const {
     if (exit_ != kExitOk) return exit_;
-    return written_ && complete_ ? kExitOk : kExitUnreachable;
+    return written_ && complete_ && !historyFailed_ ? kExitOk : kExitUnreachable;
   }
 
  private:
@@ -170,7 +190,9 @@ class Report {
     // The sweep leaves the marker at its end; the band page reads the monitored station instead,
     // where a user of the window would put it.
     if (options_.Scan) core_.BandAnalyzer().MoveMarker(core_.Display().FrequencyKHz);
-    const TReport report = pages_->MakeReport(QDateTime::currentDateTime(), QLocale::system());
+    const QDateTime now = QDateTime::currentDateTime();
+    TReport report = pages_->MakeReport(now, QLocale::system());
+    if (options_.HistoryMs > 0) AddHistoryPages(report, now.toMSecsSinceEpoch());
     if (const std::optional<QString> error =
             WriteReportPdf(report, options_.Pdf, options_.Monochrome)) {
       std::fprintf(stderr, "qv7300ctl report: %s\n", qPrintable(*error));
@@ -180,7 +202,27 @@ class Report {
     Say(QStringLiteral("report: %1 pages written to %2").arg(report.size()).arg(options_.Pdf));
   }
 
+  // The history pages of the tuned frequency over the period before `nowMs`. The file is read
+  // here, on the command's one thread, while nothing else waits on it.
+  void AddHistoryPages(TReport& report, int64_t nowMs) {
+    THistoryReader reader(options_.HistoryDb);
+    const THistoryAnswer<THistoryReportData> data =
+        ReadHistoryReport(reader, siteName_, {siteId_, core_.Display().FrequencyKHz},
+                          nowMs - options_.HistoryMs, nowMs, kPageSize.width());
+    if (!data.Ok()) {
+      std::fprintf(stderr, "qv7300ctl report: %s\n", qPrintable(data.Result.Message));
+      historyFailed_ = true;
+      return;
+    }
+    const TReport pages = MakeHistoryPages(
+        data.Value, kPageSize, QLocale::system(),
+        [](const TChart& chart, QPainter& painter) { DrawChartLogo(painter, chart); });
+    report.insert(report.end(), pages.begin(), pages.end());
+  }
+
   Options options_;
+  int siteId_;
+  QString siteName_;
   TDeviceSession session_;
   TDeviceCore& core_;
   std::unique_ptr<TReportPages> pages_;
@@ -191,6 +233,7 @@ class Report {
   bool writeTried_ = false;
   bool written_ = false;
   bool finishing_ = false;
+  bool historyFailed_ = false;  // the report was written without its history pages
   int exit_ = kExitOk;
 };
 
@@ -208,6 +251,11 @@ int Run(const QStringList& args) {
       o.Site = args[++i];
     } else if (arg == QLatin1String("--pdf") && hasValue) {
       o.Pdf = args[++i];
+    } else if (arg == QLatin1String("--history") && hasValue) {
+      o.HistoryMs = ParseDuration(args[++i]);
+      if (o.HistoryMs == 0) return Usage("--history needs a duration such as 24h, 7d or 30m");
+    } else if (arg == QLatin1String("--history-db") && hasValue) {
+      o.HistoryDb = args[++i];
     } else if (arg == QLatin1String("--seconds") && hasValue) {
       o.Seconds = args[++i].toDouble(&ok);
       if (!ok || !(o.Seconds > 0) || !std::isfinite(o.Seconds))
@@ -228,6 +276,8 @@ int Run(const QStringList& args) {
     }
   }
   if (o.Directory.isEmpty() || o.Site.isEmpty() || o.Pdf.isEmpty()) return Usage();
+  if (o.HistoryDb.isEmpty())
+    o.HistoryDb = DefaultHistoryFilePath(QFileInfo(o.Directory).absolutePath());
 
   const std::optional<SiteLookup> site = LookUpSite(o.Directory, o.Site);
   if (!site) return kExitUnreachable;

@@ -7,23 +7,13 @@
 #include <QVBoxLayout>
 
 #include "client/translation.h"
+#include "gui/charts/quantity_captions.h"
 #include "gui/common/window_retire.h"
 #include "paint/colors.h"
 
 namespace qv {
 
-namespace {
-
-// Check box captions of the series, by key.
-constexpr const char* kSeriesCaptions[TSpectrumTab::kSeries] = {
-    TranslatableText("MPX [kHz]"),     TranslatableText("MPX Pos [kHz]"),
-    TranslatableText("MPX Neg [kHz]"), TranslatableText("MPX Mean [kHz]"),
-    TranslatableText("MPX Min [kHz]"), TranslatableText("LEFT [dB]"),
-    TranslatableText("RIGHT [dB]"),    TranslatableText("RF Level [dBµV]"),
-    TranslatableText("PILOT [kHz]"),   TranslatableText("RDS [kHz]"),
-    TranslatableText("MULTIPATH [%]")};
-
-}  // namespace
+static_assert(kQuantityCaptions.size() == TSpectrumTab::kSeries);
 
 void PaintColorSwatch(QToolButton& button, const QColor& color) {
   const QSize size(std::max(8, button.width() - 8), std::max(8, button.height() - 8));
@@ -61,8 +51,9 @@ TSpectrumTab::TSpectrumTab(TDeviceCore& core, QWidget* parent)
   for (int key = 0; key < kSeries; ++key) {
     auto* swatch = new QToolButton(this);
     swatch->setFixedSize(22, 18);
-    swatch->setAccessibleName(Translate("Colour of %1").arg(Translate(kSeriesCaptions[key])));
-    auto* check = new QCheckBox(Translate(kSeriesCaptions[key]), this);
+    swatch->setAccessibleName(
+        Translate("Colour of %1").arg(Translate(kQuantityCaptions[size_t(key)])));
+    auto* check = new QCheckBox(Translate(kQuantityCaptions[size_t(key)]), this);
     swatches_[size_t(key)] = swatch;
     checks_[size_t(key)] = check;
     boxes->addWidget(swatch, key % 4, (key / 4) * 2);
@@ -107,7 +98,7 @@ void TSpectrumTab::ShowSpan() { spanText_->setText(core_.WindowSpanText()); }
 void TSpectrumTab::PickColor(int key) {
   QToolButton* swatch = swatches_[size_t(key)];
   QColorDialog dialog(swatch->property("qvColor").value<QColor>(), this);
-  dialog.setWindowTitle(Translate(kSeriesCaptions[key]));
+  dialog.setWindowTitle(Translate(kQuantityCaptions[size_t(key)]));
   if (RunModal(this, dialog) != QDialog::Accepted) return;
   const QColor chosen = dialog.selectedColor();
   if (!chosen.isValid()) return;
