@@ -1,7 +1,8 @@
 // A session against the simulator with scripted faults, as a user runs it:
 // qv7300ctl monitor --alarms --history with short alarm times in the settings beside the
-// directory. Each fault raises its alarm after its time on and clears it after its time off; a
-// carrier that goes with everything else raises one alarm; the events reach the history file.
+// directory. Each fault raises its alarm after its time on and clears it after its time off
+// (overmodulation clears only once the minute it judges is clean again); a carrier that goes
+// with everything else raises one alarm; the events reach the history file.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -27,7 +28,8 @@ TEST_F(AlarmsSimTest, ScriptedFaultsRaiseAndClearAtTheirTimesAndReachTheHistory)
   Write("timeline.txt",
         "3 rf 5\n3 pilot 0\n3 rdsPresent 0\n3 left -60\n3 right -60\n6 all reset\n"
         "9 multipath 40\n11 multipath reset\n"
-        "13 left -60\n13 right -60\n15 all reset\n");
+        "13 left -60\n13 right -60\n15 all reset\n"
+        "17 pilot 1\n19 pilot reset\n21 rds 0.2\n23 rds reset\n25 mpx 100\n");
   QByteArray ini = "[Alarms]\n";
   for (const char* kind :
        {"Carrier", "Overmodulation", "Pilot", "Rds", "Pi", "Ps", "Silence", "Multipath"})
@@ -36,7 +38,7 @@ TEST_F(AlarmsSimTest, ScriptedFaultsRaiseAndClearAtTheirTimesAndReachTheHistory)
   Start({"--timeline", dir_.filePath("timeline.txt")});
   const QString history = dir_.filePath("history.sqlite");
   const qvtest::CtlRun run =
-      Run("monitor", {"--seconds", "21", "--alarms", "--history", history, "--json"});
+      Run("monitor", {"--seconds", "30", "--alarms", "--history", history, "--json"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
 
   const auto alarms = run.Named("alarm");
@@ -44,14 +46,16 @@ TEST_F(AlarmsSimTest, ScriptedFaultsRaiseAndClearAtTheirTimesAndReachTheHistory)
   for (const QJsonObject& e : alarms)
     seen.emplace_back(e.value("kind").toString(), e.value("state").toString());
   const std::vector<std::pair<QString, QString>> want = {
-      {"carrier", "raised"},    {"carrier", "cleared"}, {"multipath", "raised"},
-      {"multipath", "cleared"}, {"silence", "raised"},  {"silence", "cleared"}};
+      {"carrier", "raised"},    {"carrier", "cleared"},      {"multipath", "raised"},
+      {"multipath", "cleared"}, {"silence", "raised"},       {"silence", "cleared"},
+      {"pilot", "raised"},      {"pilot", "cleared"},        {"rds", "raised"},
+      {"rds", "cleared"},       {"overmodulation", "raised"}};
   ASSERT_EQ(seen, want) << run.Out.toStdString();
 
   // Each fault lasted 2 or 3 s: raised 1 s after it began, cleared 1 s after it ended.
   const auto at = [&](size_t i) { return alarms[i].value("timeMs").toInteger(); };
-  for (const auto& [raised, lasted] :
-       std::vector<std::pair<size_t, int64_t>>{{0, 3000}, {2, 2000}, {4, 2000}}) {
+  for (const auto& [raised, lasted] : std::vector<std::pair<size_t, int64_t>>{
+           {0, 3000}, {2, 2000}, {4, 2000}, {6, 2000}, {8, 2000}}) {
     EXPECT_NEAR(double(at(raised + 1) - at(raised)), double(lasted), 600.0) << raised;
   }
   EXPECT_EQ(alarms[0].value("value").toDouble(), 5.0);

@@ -22,6 +22,7 @@
 #include "gui/devicewin/device_form.h"
 #include "gui/devicewin/glyphs.h"
 #include "gui/fleet/map_widget.h"
+#include "gui/history/history_form.h"
 #include "gui/main/show_in_front.h"
 #include "gui/main/site_list_model.h"
 #include "gui/main/tray_pictures.h"
@@ -193,6 +194,9 @@ void TMainForm::CreateActions() {
       UpdateActions();
     });
   }
+  QAction* history = AddAction("_ac_SiteHistory", QIcon(), Translate("History..."));
+  history->setStatusTip(Translate("The selected site's history"));
+  connect(history, &QAction::triggered, this, [this] { OpenHistory(core_.Selected(), 0); });
   QAction* settings = AddAction("_ac_Settings", Glyph(TGlyph::Settings), Translate("Settings"));
   settings->setStatusTip(Translate("Settings"));
   connect(settings, &QAction::triggered, this, &TMainForm::RunSettings);
@@ -227,7 +231,8 @@ void TMainForm::CreateMenus() {
   device->setObjectName(QStringLiteral("menuDevice"));
   QMenu* map = menuBar()->addMenu(Translate("&Map"));
   map->setObjectName(QStringLiteral("menuMap"));
-  for (const char* name : {"_ac_ConnectDevice", "_ac_ViewDevice", "_ac_LocateDevice"}) {
+  for (const char* name :
+       {"_ac_ConnectDevice", "_ac_ViewDevice", "_ac_LocateDevice", "_ac_SiteHistory"}) {
     device->addAction(Action(QString::fromLatin1(name)));
     list_->addAction(Action(QString::fromLatin1(name)));
   }
@@ -411,6 +416,8 @@ void TMainForm::UpdateActions() {
     connectAction->setStatusTip(connect.Hint);
   }
   Action(QStringLiteral("_ac_ViewDevice"))->setEnabled(core_.CanView());
+  Action(QStringLiteral("_ac_SiteHistory"))
+      ->setEnabled(core_.CanView() && !core_.HistoryPath().isEmpty());
   Action(QStringLiteral("_ac_LocateDevice"))->setEnabled(core_.CanView());
   Action(QStringLiteral("_ac_ZoomIn"))->setEnabled(core_.CanZoomIn());
   Action(QStringLiteral("_ac_ZoomOut"))->setEnabled(core_.CanZoomOut());
@@ -493,6 +500,9 @@ TDeviceForm* TMainForm::MakeDeviceWindow(TDeviceSession* session) {
   auto* window = new TDeviceForm(*session);
   TDev* dev = &session->Device();
   if (TSiteSupervisor* supervisor = core_.Supervisor(dev)) window->ShowAlarms(*supervisor);
+  connect(window, &TDeviceForm::HistoryClicked, this, [this, dev, session] {
+    OpenHistory(dev, session->Connected() ? session->Core().Display().FrequencyKHz : 0);
+  });
   connect(window, &TDeviceForm::ViewMapClicked, this, [this, dev] { core_.ShowOnMap(dev); });
   connect(window, &TDeviceForm::ListenClicked, this, [this, dev] { core_.Listen(dev); });
   connect(window, &TDeviceForm::SettingsClicked, this, &TMainForm::RunSettings,
@@ -506,6 +516,14 @@ TDeviceForm* TMainForm::MakeDeviceWindow(TDeviceSession* session) {
 void TMainForm::ShowDeviceWindow(TDeviceSession* session) {
   const auto found = windows_.find(session);
   ShowInFront(found != windows_.end() ? found->second : MakeDeviceWindow(session));
+}
+
+void TMainForm::OpenHistory(TDev* dev, int frequencyKHz) {
+  const TGroupDevice* group = dev ? dev->Group() : nullptr;
+  if (!group) return;
+  auto* window = new THistoryForm(core_.HistoryPath(), group->Id, group->Name, frequencyKHz, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  ShowInFront(window);
 }
 
 void TMainForm::NotifyAlarm(TDev* dev, const TAlarmEvent& event) {

@@ -113,6 +113,9 @@ class TMainForm : public QMainWindow {
   TDeviceForm* MakeDeviceWindow(TDeviceSession* session);
   // The core releases its sessions: every device window retires.
   void RetireDeviceWindows();
+  // The history window of a site (a window of its own each time), on `frequencyKHz` or, with 0,
+  // on a frequency the user picks.
+  void OpenHistory(TDev* dev, int frequencyKHz);
   // A desktop notification of a raised or cleared alarm (when the settings allow them), in the
   // tray or on the status bar when the desktop has no notification service.
   void NotifyAlarm(TDev* dev, const TAlarmEvent& event);

@@ -21,9 +21,11 @@
 #include "fleet/map/map_items.h"
 #include "gui/charts/chart.h"
 #include "gui/charts/chart_logo.h"
+#include "gui/devicewin/alarm_strip.h"
 #include "gui/devicewin/device_form.h"
 #include "gui/devicewin/spectrum_tab.h"
 #include "gui/fleet/map_widget.h"
+#include "gui/history/history_form.h"
 #include "gui/main/site_list_model.h"
 #include "gui/widgets/balloon.h"
 #include "settings/config_store.h"
@@ -264,6 +266,34 @@ TEST_F(MainFormTest, DeviceWindowChartsShowTheLogo) {
       if (c.blue() > c.red() + 40 && c.blue() > 80) ++navy;
     }
   EXPECT_GT(navy, logo.width() * logo.height() / 4) << "the logo's navy ground";
+}
+
+// A site's history opens from the Device menu and from its device window, each time a window of
+// its own over the program's history file; without a history file the command is off.
+TEST_F(MainFormTest, ASitesHistoryOpensFromTheMenuAndFromItsDeviceWindow) {
+  Start();
+  TDev* dev = form_->ListModel()->DevAt(0);
+  form_->Core().SelectRow(dev);
+  EXPECT_FALSE(form_->Action("_ac_SiteHistory")->isEnabled());
+  form_->Core().StartHistory(dir_.filePath(QStringLiteral("history.sqlite")));
+  form_->Core().SelectRow(nullptr);
+  form_->Core().SelectRow(dev);
+  ASSERT_TRUE(form_->Action("_ac_SiteHistory")->isEnabled());
+  form_->Action("_ac_SiteHistory")->trigger();
+  form_->Action("_ac_ViewDevice")->trigger();
+  TDeviceForm* window = form_->DeviceWindow(dev);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->AlarmStrip(), nullptr);
+  window->AlarmStrip()->HistoryButton()->click();
+  const QList<THistoryForm*> opened = form_->findChildren<THistoryForm*>();
+  ASSERT_EQ(opened.size(), 2);
+  for (THistoryForm* history : opened) {
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_TRUE(history->windowTitle().contains(dev->Group()->Name))
+        << history->windowTitle().toStdString();
+    history->close();
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form_->findChildren<THistoryForm*>().isEmpty(); }));
 }
 
 // A change of the directory file while a device window runs a modal dialog (the print preview,
