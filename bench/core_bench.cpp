@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/measurement_frame.h"
 #include "devicewin/device_core.h"
 #include "link/pa_qv7300.h"
 
@@ -42,26 +43,6 @@ struct Rig {
   void Bytes(const QByteArray& bytes) { Dev.OnConnData(nullptr, bytes, int(bytes.size()), Now, 1); }
 };
 
-QByteArray Frame(uint32_t i) {
-  msg::Measurement m;
-  m.Time10ms = 2 * i;  // 20 ms apart
-  m.Mpx = float(40 + (i * 7919 % 9000) * 0.01);
-  m.PosPeakHalf = m.Mpx / 2;
-  m.NegPeakHalf = m.Mpx / 2.1f;
-  m.MpxMean = 30;
-  m.MpxMin = 5;
-  m.Left = -10;
-  m.Right = -11;
-  m.Rf = 60 + float(i % 10);
-  m.Pilot = 6.8f;
-  m.Rds = 3.5f;
-  m.Multipath = float(i % 20);
-  m.Frequency10kHz = 8700;
-  m.Flags = 5;
-  m.HasGroups = true;
-  return msg::EncodeMeasurement(m);
-}
-
 void BM_FramesThroughCore(benchmark::State& state) {
   Rig rig;
   TPAQV7300 codec;
@@ -70,7 +51,7 @@ void BM_FramesThroughCore(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     chunk.clear();
-    for (int k = 0; k < 32; ++k) chunk += codec.Encode(Frame(i++));
+    for (int k = 0; k < 32; ++k) chunk += codec.Encode(qvbench::MeasurementFrame(i++));
     rig.Now += std::chrono::milliseconds(640);
     state.ResumeTiming();
     rig.Bytes(chunk);
@@ -119,7 +100,7 @@ void BM_WindowCollectorsThreeMinutes(benchmark::State& state) {
     TPAQV7300 codec;
     for (uint32_t i = 0; i < 3 * 60 * 50; ++i) {
       rig->Now += std::chrono::milliseconds(20);
-      rig->Bytes(codec.Encode(Frame(i)));
+      rig->Bytes(codec.Encode(qvbench::MeasurementFrame(i)));
     }
     const size_t after = mallinfo2().uordblks;
     state.counters["bytes"] = double(after - before);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/measurement_frame.h"
 #include "devicewin/device_session.h"
 #include "fleet/group_device.h"
 #include "link/pa_qv7300.h"
@@ -23,26 +24,6 @@ using namespace qv;
 
 constexpr int64_t kT0 = 1'780'000'000'000;
 constexpr int kFrameMs = 20;
-
-QByteArray Frame(uint32_t i) {
-  msg::Measurement m;
-  m.Time10ms = 2 * i;
-  m.Mpx = float(40 + (i * 7919 % 9000) * 0.01);
-  m.PosPeakHalf = m.Mpx / 2;
-  m.NegPeakHalf = m.Mpx / 2.1f;
-  m.MpxMean = 30;
-  m.MpxMin = 5;
-  m.Left = -10;
-  m.Right = -11;
-  m.Rf = 60 + float(i % 10);
-  m.Pilot = 6.8f;
-  m.Rds = 3.5f;
-  m.Multipath = float(i % 20);
-  m.Frequency10kHz = 9810;
-  m.Flags = 5;
-  m.HasGroups = true;
-  return msg::EncodeMeasurement(m);
-}
 
 void BM_FramesThroughSession(benchmark::State& state) {
   const bool supervised = state.range(0) != 0;
@@ -84,7 +65,7 @@ void BM_FramesThroughSession(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     chunk.clear();
-    for (int k = 0; k < 32; ++k) chunk += codec.Encode(Frame(i++));
+    for (int k = 0; k < 32; ++k) chunk += codec.Encode(qvbench::MeasurementFrame(i++, 9810));
     state.ResumeTiming();
     // The frames arrive at once; the clocks move on as if they had come 20 ms apart.
     nowMs += 32 * kFrameMs;

@@ -151,6 +151,29 @@ bool AudioShot(const QString& out, const QString& lang, const QString& directory
   return ok;
 }
 
+// The main window on its first start in `conf` with the directory and the pack copied there,
+// connecting "Hill Site" (its device window opens); that site's device object, or null.
+qv::TDev* ConnectHillSite(const QTemporaryDir& conf, const QString& directoryPath,
+                          const QString& packPath, std::unique_ptr<qv::TMainForm>& form) {
+  if (!QFile::copy(directoryPath, conf.filePath(QStringLiteral("directory.json"))) ||
+      !QFile::copy(packPath, conf.filePath(QStringLiteral("main.pck")))) {
+    err << "qv_gui_shots: cannot copy the directory and the pack\n";
+    return nullptr;
+  }
+  form = std::make_unique<qv::TMainForm>(conf.path());
+  form->Build();
+  form->show();
+  form->ApplySettings();
+  const QString site = QStringLiteral("Hill Site");
+  if (!Wait([&] { return form->ConnectSite(site); }, 5000)) {
+    err << "qv_gui_shots: no site " << site << "\n";
+    return nullptr;
+  }
+  for (const qv::TSiteRow& row : form->Core().Rows())
+    if (row.Name == site) return row.Dev;
+  return nullptr;
+}
+
 // The main window on its first start (no settings file) with the demo fleet, "Hill Site"
 // connected, and that site's device window as it first opens: main-window[-<lang>].png,
 // device-connecting[-<lang>].png (the status check; the simulator answers it late) and
@@ -158,23 +181,11 @@ bool AudioShot(const QString& out, const QString& lang, const QString& directory
 bool WindowShots(const QString& out, const QString& lang, const QString& directoryPath,
                  const QString& packPath) {
   QTemporaryDir conf;
-  if (!QFile::copy(directoryPath, conf.filePath(QStringLiteral("directory.json"))) ||
-      !QFile::copy(packPath, conf.filePath(QStringLiteral("main.pck")))) {
-    err << "qv_gui_shots: cannot copy the directory and the pack\n";
-    return false;
-  }
-  qv::TMainForm form(conf.path());
-  form.Build();
-  form.show();
-  form.ApplySettings();
-  const QString site = QStringLiteral("Hill Site");
-  if (!Wait([&] { return form.ConnectSite(site); }, 5000)) {
-    err << "qv_gui_shots: no site " << site << "\n";
-    return false;
-  }
-  qv::TDeviceForm* window = nullptr;
-  for (const qv::TSiteRow& row : form.Core().Rows())
-    if (row.Name == site) window = form.DeviceWindow(row.Dev);
+  std::unique_ptr<qv::TMainForm> started;
+  qv::TDev* dev = ConnectHillSite(conf, directoryPath, packPath, started);
+  if (!dev) return false;
+  qv::TMainForm& form = *started;
+  qv::TDeviceForm* window = form.DeviceWindow(dev);
   bool ok = true;
   if (window && Wait([&] { return window->Core().Choosing(); }, 5000)) {
     Wait([] { return false; }, 400);
@@ -208,20 +219,10 @@ bool WindowShots(const QString& out, const QString& lang, const QString& directo
 bool AlarmShots(const QString& out, const QString& lang, const QString& directoryPath,
                 const QString& packPath) {
   QTemporaryDir conf;
-  if (!QFile::copy(directoryPath, conf.filePath(QStringLiteral("directory.json"))) ||
-      !QFile::copy(packPath, conf.filePath(QStringLiteral("main.pck")))) {
-    err << "qv_gui_shots: cannot copy the directory and the pack\n";
-    return false;
-  }
-  qv::TMainForm form(conf.path());
-  form.Build();
-  form.show();
-  form.ApplySettings();
-  const QString site = QStringLiteral("Hill Site");
-  if (!Wait([&] { return form.ConnectSite(site); }, 5000)) return false;
-  qv::TDev* dev = nullptr;
-  for (const qv::TSiteRow& row : form.Core().Rows())
-    if (row.Name == site) dev = row.Dev;
+  std::unique_ptr<qv::TMainForm> started;
+  qv::TDev* dev = ConnectHillSite(conf, directoryPath, packPath, started);
+  if (!dev) return false;
+  qv::TMainForm& form = *started;
   qv::TSiteSupervisor* supervisor = form.Core().Supervisor(dev);
   qv::TDeviceForm* window = form.DeviceWindow(dev);
   if (!supervisor || !window ||
