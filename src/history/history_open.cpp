@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <string>
 
 #include "history/history_schema.h"
@@ -31,6 +32,20 @@ THistoryResult Migrate(TSqliteDb& db, const QString& path) {
   return {};
 }
 
+// WAL mode and its sync level. Switching a new file to WAL needs the file to itself, and SQLite
+// answers "busy" at once, without waiting, while another program opens it too: tried again until
+// the busy time-out has passed.
+int SetUpJournal(TSqliteDb& db, int busyTimeoutMs) {
+  constexpr int kPauseMs = 20;
+  int code = SQLITE_BUSY;
+  for (int waited = 0; code == SQLITE_BUSY || code == SQLITE_LOCKED; waited += kPauseMs) {
+    code = db.Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || waited >= busyTimeoutMs) break;
+    QThread::msleep(kPauseMs);
+  }
+  return code;
+}
+
 THistoryResult CheckTablesPresent(TSqliteDb& db, const QString& path) {
   int code = SQLITE_OK;
   const int64_t tables = db.QueryInt(
@@ -49,11 +64,21 @@ THistoryResult OpenOnce(TSqliteDb& db, const QString& path, const THistoryOpenOp
   int code = db.Open(path, options.Create, options.BusyTimeoutMs);
   if (code != SQLITE_OK) return SqliteResult(code, db, QStringLiteral("open the file"), path);
   // Classified by reading only: a file of another program or version is left byte for byte.
+  // The three reads share one transaction: another program may be setting up a new file at this
+  // moment, and its id, version and tables seen apart would make the file look foreign.
+  code = db.Exec("BEGIN");
+  if (code != SQLITE_OK) return SqliteResult(code, db, QStringLiteral("read the file"), path);
+  code = SQLITE_DONE;
   const int64_t application = db.QueryInt("PRAGMA application_id", code);
   const int64_t version = code == SQLITE_DONE ? db.QueryInt("PRAGMA user_version", code) : 0;
   const int64_t objects =
       code == SQLITE_DONE ? db.QueryInt("SELECT count(*) FROM sqlite_schema", code) : 0;
-  if (code != SQLITE_DONE) return SqliteResult(code, db, QStringLiteral("read the file"), path);
+  // The reason is taken before the end of the transaction replaces SQLite's message.
+  const THistoryResult unreadable =
+      code == SQLITE_DONE ? THistoryResult{}
+                          : SqliteResult(code, db, QStringLiteral("read the file"), path);
+  db.Exec("COMMIT");
+  if (!unreadable.Ok()) return unreadable;
   const bool empty = application == 0 && version == 0 && objects == 0;
   if (application != kHistoryApplicationId && !empty) {
     return Fail(THistoryStatus::Foreign, path,
@@ -66,7 +91,7 @@ THistoryResult OpenOnce(TSqliteDb& db, const QString& path, const THistoryOpenOp
                     .arg(version)
                     .arg(kHistorySchemaVersion));
   }
-  code = db.Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+  code = SetUpJournal(db, options.BusyTimeoutMs);
   if (code != SQLITE_OK) return SqliteResult(code, db, QStringLiteral("set up the file"), path);
   if (options.MaxPageCount > 0) {
     db.Exec(("PRAGMA max_page_count = " + std::to_string(options.MaxPageCount)).c_str());

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <atomic>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "history/history_reader.h"
 #include "history/history_schema.h"
@@ -171,3 +174,29 @@ TEST_F(HistoryOpenTest, UnusableFileIsMovedAsideWithAMessageAndANewOneStarted) {
 }
 
 }  // namespace
+
+// Programs that open a new file at the same moment all find it theirs: none takes the file
+// another is just setting up for a foreign one and moves it aside.
+TEST_F(HistoryOpenTest, ProgramsOpeningANewFileAtOnceAllKeepIt) {
+  constexpr int kOpeners = 6;
+  for (int round = 0; round < 15; ++round) {
+    SCOPED_TRACE(round);
+    const QString path = Path() + QStringLiteral(".%1").arg(round);
+    std::vector<qv::THistoryOpened> opened(kOpeners);
+    std::vector<std::thread> openers;
+    std::atomic<int> ready = 0;
+    for (int i = 0; i < kOpeners; ++i) {
+      openers.emplace_back([&, i] {
+        ++ready;
+        while (ready < kOpeners) std::this_thread::yield();
+        qv::TSqliteDb db;
+        opened[size_t(i)] = qv::OpenHistoryFile(db, path, {});
+      });
+    }
+    for (std::thread& t : openers) t.join();
+    for (const qv::THistoryOpened& o : opened) {
+      EXPECT_TRUE(o.Result.Ok()) << o.Result.Message.toStdString();
+      EXPECT_TRUE(o.MovedAsideTo.isEmpty()) << o.Notice.toStdString();
+    }
+  }
+}
