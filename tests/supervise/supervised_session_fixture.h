@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <memory>
 
 #include "fleet/group_device.h"
@@ -37,11 +38,12 @@ class SupervisedSessionTest : public ::testing::Test {
 
     THistoryRecorderOptions history;
     history.Path = HistoryPath();
-    history.ClockMs = [this] { return nowMs_; };
+    history.ClockMs = [this] { return nowMs_.load(); };
     recorder_ = std::make_unique<THistoryRecorder>(history);
     supervisor_ =
         new TSiteSupervisor(*session_, TAlarmConfig{}, recorder_.get(), HistoryPath(), [this] {
-          return TAlarmTime{nowMs_, nowMs_ - kStartMs};
+          const int64_t now = nowMs_;
+          return TAlarmTime{now, now - kStartMs};
         });
     QObject::connect(supervisor_, &TSiteSupervisor::AlarmEvent,
                      [this](const TAlarmEvent& e) { events_.push_back(e); });
@@ -73,7 +75,7 @@ class SupervisedSessionTest : public ::testing::Test {
       nowMs_ += kFrameMs;
     }
   }
-  TDateTime Now() const { return TDateTime(std::chrono::milliseconds(nowMs_)); }
+  TDateTime Now() const { return TDateTime(std::chrono::milliseconds(nowMs_.load())); }
 
   std::vector<std::pair<TAlarmKind, TAlarmState>> Seen() const {
     std::vector<std::pair<TAlarmKind, TAlarmState>> seen;
@@ -90,7 +92,7 @@ class SupervisedSessionTest : public ::testing::Test {
   std::unique_ptr<TDeviceSession> session_;
   TSiteSupervisor* supervisor_ = nullptr;
   std::vector<TAlarmEvent> events_;
-  int64_t nowMs_ = kStartMs;
+  std::atomic<int64_t> nowMs_ = kStartMs;  // the recorder's writer thread reads it too
 };
 
 using KS = std::pair<TAlarmKind, TAlarmState>;
