@@ -84,25 +84,8 @@ class Monitor {
  public:
   Monitor(const Options& options, const TGroupDevice* group, const TAlarmConfig& alarms)
       : options_(options), session_(group), core_(session_.Core()) {
-    if (!options_.History.isEmpty()) {
-      THistoryRecorderOptions history;
-      history.Path = options_.History;
-      recorder_ = std::make_unique<THistoryRecorder>(history);
-      QObject::connect(recorder_.get(), &THistoryRecorder::fileMovedAside, recorder_.get(),
-                       [](const QString& message) { PrintTextLine(message, stderr); });
-      QObject::connect(recorder_.get(), &THistoryRecorder::recordingStopped, recorder_.get(),
-                       [](const THistoryResult& reason) { PrintTextLine(reason.Message, stderr); });
-    }
-    if (options_.Alarms || recorder_) {
-      supervisor_ = new TSiteSupervisor(session_, alarms, recorder_.get(), options_.History);
-      if (options_.Alarms) {
-        QObject::connect(supervisor_, &TSiteSupervisor::AlarmEvent, supervisor_,
-                         [this](const TAlarmEvent& event) {
-                           const QString site = supervisor_->SiteName();
-                           Event(AlarmEventJson(event, site), AlarmEventText(event, site));
-                         });
-      }
-    }
+    StartRecording();
+    if (options_.Alarms || recorder_) StartAlarms(alarms);
     QObject::connect(&session_, &TDeviceSession::StatusSeen, &session_,
                      [this](TConnStatus status) { OnStatus(status); });
     core_.SetActivePage(TDevicePage::Rds);  // quality and group detector follow every frame
@@ -177,6 +160,27 @@ class Monitor {
   }
 
  private:
+  void StartRecording() {
+    if (options_.History.isEmpty()) return;
+    THistoryRecorderOptions history;
+    history.Path = options_.History;
+    recorder_ = std::make_unique<THistoryRecorder>(history);
+    QObject::connect(recorder_.get(), &THistoryRecorder::fileMovedAside, recorder_.get(),
+                     [](const QString& message) { PrintTextLine(message, stderr); });
+    QObject::connect(recorder_.get(), &THistoryRecorder::recordingStopped, recorder_.get(),
+                     [](const THistoryResult& reason) { PrintTextLine(reason.Message, stderr); });
+  }
+
+  void StartAlarms(const TAlarmConfig& alarms) {
+    supervisor_ = new TSiteSupervisor(session_, alarms, recorder_.get(), options_.History);
+    if (!options_.Alarms) return;
+    QObject::connect(supervisor_, &TSiteSupervisor::AlarmEvent, supervisor_,
+                     [this](const TAlarmEvent& event) {
+                       const QString site = supervisor_->SiteName();
+                       Event(AlarmEventJson(event, site), AlarmEventText(event, site));
+                     });
+  }
+
   void Event(const JsonLine& line, const QString& text) const {
     if (options_.Format == OutputFormat::Json) {
       line.Print();
