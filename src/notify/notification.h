@@ -7,7 +7,8 @@
 
 namespace qv {
 
-// The urgency levels of the freedesktop notification specification, with their wire values.
+// The urgency levels a freedesktop notification carries in its "urgency" hint, with their wire
+// values.
 enum class TNotifyUrgency : uint8_t { Low = 0, Normal = 1, Critical = 2 };
 
 struct TNotification {
