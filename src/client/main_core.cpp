@@ -236,11 +236,7 @@ void TMainCore::OnNotify(TDevManager*, TDev* dev, int added) {
 }
 
 void TMainCore::OnStatus(TDev* dev, TConnStatus) {
-  const int row = RowOf(dev);
-  if (row >= 0) {
-    rows_[size_t(row)].Status = RowStatus(dev);
-    Q_EMIT RowChanged(row);
-  }
+  ShowRowStatus(dev);
   if (markers_) ColourDeviceMarker(*markers_, registry_, *dev);
   Q_EMIT CommandsChanged();
 }
@@ -252,12 +248,15 @@ QString TMainCore::RowStatus(const TDev* dev) const {
   return TranslatedAlarmList(supervisor->Raised(), state);
 }
 
-void TMainCore::ShowAlarms(TDev* dev) {
+void TMainCore::ShowRowStatus(const TDev* dev) {
   const int row = RowOf(dev);
-  if (row >= 0) {
-    rows_[size_t(row)].Status = RowStatus(dev);
-    Q_EMIT RowChanged(row);
-  }
+  if (row < 0) return;
+  rows_[size_t(row)].Status = RowStatus(dev);
+  Q_EMIT RowChanged(row);
+}
+
+void TMainCore::ShowAlarms(TDev* dev) {
+  ShowRowStatus(dev);
   auto* marker = dynamic_cast<TNamedMapItem*>(MarkerOf(dev));
   const TSiteSupervisor* supervisor = Supervisor(dev);
   if (marker && dev->Group()) {

@@ -229,6 +229,7 @@ class TMainCore : public QObject {
   void ReleaseSessions();
   // The row's state text and the marker's label: the connection state, and the alarms raised.
   QString RowStatus(const TDev* dev) const;
+  void ShowRowStatus(const TDev* dev);
   void ShowAlarms(TDev* dev);
 
   QString folder_;

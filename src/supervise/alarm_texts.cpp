@@ -3,32 +3,18 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "alarms/alarm_config.h"
 #include "client/translation.h"
 #include "text/translatable_text.h"
 
 namespace qv {
 namespace {
 
-QString Unit(TAlarmKind kind) {
-  switch (kind) {
-    case TAlarmKind::Carrier:
-      return QStringLiteral("dB\u00b5V");
-    case TAlarmKind::Pilot:
-    case TAlarmKind::Rds:
-      return QStringLiteral("kHz");
-    case TAlarmKind::Silence:
-      return QStringLiteral("dB");
-    case TAlarmKind::Overmodulation:
-    case TAlarmKind::Multipath:
-      return QStringLiteral("%");
-    default:
-      return {};
-  }
-}
-
 QString Quantity(TAlarmKind kind, double value) {
   if (!std::isfinite(value)) return {};
-  return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(Unit(kind)).trimmed();
+  const QString unit =
+      AlarmKindHasThresholds(kind) ? QString::fromUtf8(AlarmThresholdRange(kind).Unit) : QString();
+  return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(unit).trimmed();
 }
 
 }  // namespace
